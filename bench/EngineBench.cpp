@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace {
+
+class Idle : public vx::Behaviour {
+    VX_COMPONENT(Idle, vx::Behaviour)
+public:
+    void OnFrame() override {}
+    void Poke() {}
+};
+
+}  // namespace
+VX_DESCRIBE(Idle) { t.VX_OP(Poke); }
+
+// Frame overhead with 10,000 behaviours that do nothing.
+static void BM_FrameWithIdleBehaviours(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::World world;
+    for (int i = 0; i < 10000; ++i) world.CreateEntity("e")->AddComponent<Idle>();
+    world.Step(1 / 60.f);
+    for (auto _ : state) world.Step(1 / 60.f);
+    state.SetLabel("10000 behaviours");
+}
+BENCHMARK(BM_FrameWithIdleBehaviours)->Unit(benchmark::kMicrosecond);
+
+// 10,000 pending scheduled calls and 10,000 routines waiting in seconds.
+static vx::Routine WaitLong() { co_await vx::WaitSeconds(1e9); }
+static void BM_FrameWithPendingWork(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::World world;
+    for (int i = 0; i < 10000; ++i) {
+        auto* b = world.CreateEntity("e")->AddComponent<Idle>();
+        b->Schedule("Poke", 1e9f);
+        b->StartRoutine(WaitLong(), "WaitLong");
+    }
+    world.Step(1 / 60.f);
+    for (auto _ : state) world.Step(1 / 60.f);
+    state.SetLabel("10000 calls + 10000 routines");
+}
+BENCHMARK(BM_FrameWithPendingWork)->Unit(benchmark::kMicrosecond);

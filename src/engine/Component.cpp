@@ -1,0 +1,22 @@
+#include "engine/Component.h"
+
+#include "engine/Entity.h"
+#include "engine/World.h"
+
+namespace vx {
+
+TypeInfo& Component::StaticType() {
+    static TypeInfo& info = [] () -> TypeInfo& {
+        static TypeInfo t;
+        t.name = "Component";
+        return t;
+    }();
+    return info;
+}
+static const TypeRegistrar vx_registrar_Component{Component::StaticType()};
+void Component::Describe(TypeBuilder<Component>&) {}
+
+Transform& Component::transform() const { return entity_->transform(); }
+World& Component::world() const { return entity_->world(); }
+
+}  // namespace vx

@@ -1,0 +1,105 @@
+#include "engine/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+
+namespace vx {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+namespace Log {
+namespace {
+
+// The capture is bounded so that a long soak run cannot grow without end.
+constexpr size_t kMaxCapturedLines = 200000;
+
+struct State {
+    long frame = 0;
+    double t = 0;
+    bool console = true;
+    std::vector<LogLine> lines;
+    std::shared_ptr<spdlog::logger> consoleLogger;
+    std::shared_ptr<spdlog::logger> fileLogger;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+void Write(LogLevel level, std::string_view text) {
+    State& s = S();
+    if (s.lines.size() < kMaxCapturedLines) s.lines.push_back({s.frame, s.t, level, std::string(text)});
+    if (s.console) {
+        if (!s.consoleLogger) {
+            s.consoleLogger = spdlog::stderr_color_st("vexhold-console");
+            s.consoleLogger->set_pattern("%^[%l]%$ %v");
+        }
+        s.consoleLogger->log(ToSpd(level), "[{} {:.3f}] {}", s.frame, s.t, text);
+    }
+    if (s.fileLogger) s.fileLogger->log(ToSpd(level), "[{} {:.3f}] {}", s.frame, s.t, text);
+}
+
+void SetClock(long frame, double gameTime) {
+    S().frame = frame;
+    S().t = gameTime;
+}
+
+void SetConsole(bool enabled) { S().console = enabled; }
+
+void SetFile(const std::string& path) {
+    State& s = S();
+    if (s.fileLogger) {
+        s.fileLogger->flush();
+        spdlog::drop(s.fileLogger->name());
+        s.fileLogger.reset();
+    }
+    if (path.empty()) return;
+    try {
+        s.fileLogger = spdlog::basic_logger_st("vexhold-file", path);
+        s.fileLogger->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
+        s.fileLogger->flush_on(spdlog::level::warn);
+    } catch (const spdlog::spdlog_ex& e) {
+        Write(LogLevel::Error, std::string("log file could not be opened: ") + e.what());
+    }
+}
+
+const std::vector<LogLine>& Lines() { return S().lines; }
+void ClearLines() { S().lines.clear(); }
+
+bool Contains(std::string_view text, LogLevel level) {
+    for (const LogLine& line : S().lines)
+        if (line.level == level && line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+size_t Count(std::string_view text) {
+    size_t n = 0;
+    for (const LogLine& line : S().lines)
+        if (line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace Log
+}  // namespace vx

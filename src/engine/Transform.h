@@ -1,0 +1,66 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace vx {
+
+// Placement of an entity: local position, rotation and scale relative to its parent.
+// World values are cached and recomputed when this transform or an ancestor changes.
+class Transform : public Component {
+    VX_COMPONENT(Transform, Component)
+public:
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return Math::ToEuler(localRotation_); }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
+    void SetLocalScale(const Vec3& s);
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return Math::ToEuler(rotation()); }
+    // Product of the scales up the tree (ignores skew, as rotated scaled parents would give).
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(Math::Euler(degrees)); }
+
+    Vec3 forward() const { return rotation() * Math::kForward; }
+    Vec3 right() const { return rotation() * Math::kRight; }
+    Vec3 up() const { return rotation() * Math::kUp; }
+
+    void LookAt(const Vec3& target, const Vec3& worldUp = Math::kUp);
+    // Rotates by Euler angles about the transform's own axes, or about the world's.
+    void Rotate(const Vec3& degrees, bool worldSpace = false);
+    void Translate(const Vec3& delta, bool worldSpace = false);
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+    const Mat4& localToWorld() const;
+    Transform* parentTransform() const;
+
+    // Bumped on every change of this transform or an ancestor; lets physics skip unchanged placements.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class Entity;
+    friend class World;
+    void MarkDirty();
+    void Recompute() const;
+
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
+};
+
+}  // namespace vx

@@ -1,0 +1,551 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "engine/Log.h"
+
+namespace vx {
+
+World* World::current_ = nullptr;
+
+namespace {
+// Game time is a sum of float steps; a due time within this margin counts as reached, so a
+// call due at 1 s runs in the 60th frame at 60 fps despite rounding.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+World::World() {
+    if (current_) Log::Warning("a second World was created; the newest one is current");
+    current_ = this;
+    Log::SetClock(0, 0);
+}
+
+World::~World() {
+    // Scene first (its behaviours may still talk to systems), then the systems.
+    for (auto* list : {&roots_, &persistentRoots_}) {
+        while (!list->empty()) DestroyImmediate(list->back().get());
+    }
+    routines_.clear();
+    schedule_.clear();
+    while (!systems_.empty()) systems_.pop_back();
+    if (current_ == this) current_ = nullptr;
+}
+
+World* World::Current() { return current_; }
+
+World& World::Get() {
+    if (!current_) throw std::logic_error("no World exists");
+    return *current_;
+}
+
+bool World::Due(double due) const { return time_.time + kTimeEpsilon >= due; }
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(float unscaledDeltaTime) {
+    inFrame_ = true;
+    // 1. time and input
+    time_.unscaledDeltaTime = std::max(0.0f, unscaledDeltaTime);
+    time_.timeScale = std::max(0.0f, time_.timeScale);
+    time_.deltaTime = std::min(time_.unscaledDeltaTime, Time::kMaxFrameTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    ++time_.frameCount;
+    Log::SetClock(time_.frameCount, time_.time);
+    frameStage_ = 1;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+
+    frameStage_ = 2;
+    RunStarts();
+    frameStage_ = 3;
+    RunPhysics();
+    frameStage_ = 4;
+    RunFrameSteps();
+    frameStage_ = 5;
+    RunScheduled();
+    frameStage_ = 6;
+    RunRoutines(false);
+    frameStage_ = 7;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, time_.deltaTime);
+    frameStage_ = 8;
+    ForEachRunning([](Behaviour& b) { b.OnLateFrame(); });
+    frameStage_ = 9;
+    ForEachRunning([](Behaviour& b) { b.OnGui(); });
+    frameStage_ = 10;
+    RunRoutines(true);
+    RunRemovals();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
+    frameStage_ = 0;
+    inFrame_ = false;
+}
+
+void World::StepFrames(int frames, float fps) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) Step(1.0f / fps);
+}
+
+void World::StepSeconds(double seconds, float fps) {
+    const long frames = static_cast<long>(seconds * fps + 0.5);
+    for (long i = 0; i < frames && !quitRequested_; ++i) Step(1.0f / fps);
+}
+
+const std::vector<Behaviour*>& World::BehaviourOrder() {
+    if (!orderDirty_ || iterating_ > 0) return order_;
+    order_.clear();
+    ForEachRoot([&](Entity& root) {
+        root.VisitDown(true, [&](const Entity& e) {
+            for (const auto& c : e.components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) order_.push_back(b);
+            return true;
+        });
+        return true;
+    });
+    orderDirty_ = false;
+    return order_;
+}
+
+void World::QueueStart(Behaviour& b) {
+    if (b.startQueued_ || b.started_) return;
+    b.startQueued_ = true;
+    pendingStarts_.push_back(Handle<Behaviour>(&b));
+}
+
+void World::RunStarts() {
+    if (pendingStarts_.empty()) return;
+    // Starts run in scene order. Those queued while they run (copies made in a start step)
+    // wait for the next frame.
+    pendingStarts_.clear();
+    std::vector<Handle<Behaviour>> batch;
+    ForEachBehaviour([&](Behaviour& b) {
+        if (!b.startQueued_) return;
+        b.startQueued_ = false;
+        batch.emplace_back(&b);
+    });
+    for (const Handle<Behaviour>& h : batch) {
+        Behaviour* b = h.get();
+        if (!b || b->started_) continue;
+        if (!b->IsActiveAndEnabled()) continue;  // queued again when it next becomes enabled
+        b->started_ = true;
+        b->OnStart();
+    }
+}
+
+void World::RunPhysics() {
+    if (time_.fixedDeltaTime <= 0) return;
+    time_.fixedAccumulator += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < Time::kMaxPhysicsStepsPerFrame) {
+        time_.fixedAccumulator -= time_.fixedDeltaTime;
+        ++steps;
+        time_.inPhysicsStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        ForEachRunning([](Behaviour& b) { b.OnPhysicsStep(); });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, time_.fixedDeltaTime);
+        time_.inPhysicsStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
+}
+
+void World::RunFrameSteps() {
+    ForEachRunning([](Behaviour& b) { b.OnFrame(); });
+}
+
+// ---------------------------------------------------------------- entities
+
+Entity* World::CreateEntity(std::string name, Entity* parent) {
+    return Attach(NewDetachedEntity(std::move(name)), parent);
+}
+
+std::unique_ptr<Entity> World::NewDetachedEntity(std::string name) {
+    return std::unique_ptr<Entity>(new Entity(*this, std::move(name)));
+}
+
+Entity* World::Attach(std::unique_ptr<Entity> root, Entity* parent, int index) {
+    if (!root) return nullptr;
+    Entity* e = root.get();
+    e->parent_ = parent;
+    auto& list = parent ? parent->children_ : roots_;
+    if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(root));
+    else list.insert(list.begin() + index, std::move(root));
+    e->transform().MarkDirty();
+    e->SetAttached(true);
+    MarkOrderDirty();
+    e->RefreshActive(parent ? parent->IsActiveInHierarchy() : true);
+    return e;
+}
+
+Entity* World::Instantiate(const Prefab& prefab, Entity* parent) {
+    return Instantiate(prefab, Vec3(0), Math::kIdentity, parent);
+}
+
+Entity* World::Instantiate(const Entity& original, Entity* parent) {
+    return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+void World::Destroy(Entity* entity, float delay) {
+    if (!entity) return;
+    removals_.push_back({time_.time + std::max(0.0f, delay), Handle<Object>(entity), true});
+}
+
+void World::Destroy(Component* component, float delay) {
+    if (!component) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("the Transform of '{}' cannot be removed; remove the entity instead", component->entity()->name);
+        return;
+    }
+    removals_.push_back({time_.time + std::max(0.0f, delay), Handle<Object>(component), false});
+}
+
+void World::RunRemovals() {
+    if (removals_.empty()) return;
+    std::vector<Removal> due;
+    std::vector<Removal> later;
+    for (Removal& r : removals_) (Due(r.due) ? due : later).push_back(r);
+    removals_.swap(later);
+    for (const Removal& r : due) {
+        Object* o = r.target.get();
+        if (!o) continue;
+        if (r.isEntity) RemoveEntityNow(static_cast<Entity*>(o));
+        else RemoveComponentNow(static_cast<Component*>(o));
+    }
+}
+
+void World::DestroyImmediate(Entity* entity) {
+    if (!entity) return;
+    if (iterating_ > 0) {
+        // The behaviour list is being walked; remove at the end of this frame instead.
+        Destroy(entity);
+        return;
+    }
+    RemoveEntityNow(entity);
+}
+
+void World::RemoveEntityNow(Entity* entity) {
+    if (entity->removing_) return;
+    // The disable steps run while the tree is still in place, then the removal steps.
+    entity->removing_ = true;
+    entity->RefreshActive(false);
+    entity->RunRemovalSteps();
+    auto& list = entity->parent_ ? entity->parent_->children_
+                                 : (IsPersistent(entity) ? persistentRoots_ : roots_);
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == entity; });
+    if (it == list.end()) return;
+    std::unique_ptr<Entity> owned = std::move(*it);
+    list.erase(it);
+    MarkOrderDirty();
+    owned.reset();
+}
+
+void World::RemoveComponentNow(Component* component) {
+    Entity* e = component->entity();
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+        if (b->created_) b->OnRemove();
+        StopRoutines(*b, {});
+    }
+    if (e->IsActiveInHierarchy()) component->OnActiveChanged(false);
+    component->OnDetached();
+    auto& list = e->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
+    MarkOrderDirty();
+}
+
+void World::KeepAcrossLoads(Entity* root) {
+    if (!root) return;
+    if (root->parent_) {
+        Log::Warning("'{}' is not a root; only roots can be kept across scene loads", root->name);
+        return;
+    }
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == root; });
+    if (it == roots_.end()) return;  // already persistent
+    root->persistent_ = true;
+    persistentRoots_.push_back(std::move(*it));
+    roots_.erase(it);
+    MarkOrderDirty();
+}
+
+bool World::IsPersistent(const Entity* root) const { return root && !root->parent_ && root->persistent_; }
+
+void World::ClearScene() {
+    while (!roots_.empty()) RemoveEntityNow(roots_.back().get());
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                        [](const Handle<Behaviour>& h) { return !h; }),
+                         pendingStarts_.end());
+}
+
+// ---------------------------------------------------------------- look-ups
+
+Entity* World::Find(std::string_view name) const {
+    Entity* found = nullptr;
+    ForEachRoot([&](Entity& root) {
+        return root.VisitDown(false, [&](const Entity& e) {
+            if (e.name == name) found = const_cast<Entity*>(&e);
+            return found == nullptr;
+        });
+    });
+    return found;
+}
+
+Entity* World::FindWithTag(std::string_view tag) const {
+    Entity* found = nullptr;
+    ForEachRoot([&](Entity& root) {
+        return root.VisitDown(false, [&](const Entity& e) {
+            if (e.tag == tag) found = const_cast<Entity*>(&e);
+            return found == nullptr;
+        });
+    });
+    return found;
+}
+
+std::vector<Entity*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<Entity*> out;
+    ForEachRoot([&](Entity& root) {
+        return root.VisitDown(false, [&](const Entity& e) {
+            if (e.tag == tag) out.push_back(const_cast<Entity*>(&e));
+            return true;
+        });
+    });
+    return out;
+}
+
+Entity* World::FindPath(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    Entity* found = nullptr;
+    ForEachRoot([&](Entity& root) {
+        if (root.name != rootName) return true;
+        found = rest.empty() ? &root : root.FindDescendantPath(rest);
+        return found == nullptr;
+    });
+    return found;
+}
+
+Component* World::FindComponentOfType(const TypeInfo& type, bool includeInactive) const {
+    Component* found = nullptr;
+    ForEachRoot([&](Entity& root) {
+        return root.VisitDown(includeInactive, [&](const Entity& e) {
+            found = e.GetComponent(type);
+            return found == nullptr;
+        });
+    });
+    return found;
+}
+
+// ---------------------------------------------------------------- messages
+
+void World::Send(Entity* entity, std::string_view operation, const Arg& arg) {
+    if (!entity) return;
+    std::vector<Handle<Behaviour>> receivers;
+    for (const auto& c : entity->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+    for (const Handle<Behaviour>& h : receivers) {
+        Behaviour* b = h.get();
+        if (!b) continue;
+        if (const OperationInfo* op = b->GetType().FindOperation(operation)) op->call(*b, arg);
+    }
+}
+
+void World::ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const {
+    static std::set<std::string> reported;
+    const std::string key = type.name + "." + std::string(operation);
+    if (reported.insert(key).second) Log::Error("{} has no operation or routine named '{}'", type.name, operation);
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void World::Schedule(Behaviour& b, std::string_view operation, double delay, double period) {
+    if (!b.GetType().FindOperation(operation)) {
+        ReportUnknownOperation(b.GetType(), operation);
+        return;
+    }
+    const double due = time_.time + std::max(0.0, delay);
+    schedule_.emplace(std::make_pair(due, scheduleSeq_++),
+                      ScheduledCall{Handle<Behaviour>(&b), std::string(operation), period > 0 ? period : -1});
+}
+
+void World::CancelSchedule(const Behaviour& b, std::string_view operation) {
+    for (auto it = schedule_.begin(); it != schedule_.end();) {
+        if (it->second.target == &b && it->second.operation == operation) it = schedule_.erase(it);
+        else ++it;
+    }
+}
+
+void World::CancelAllSchedules(const Behaviour& b) {
+    for (auto it = schedule_.begin(); it != schedule_.end();) {
+        if (it->second.target == &b) it = schedule_.erase(it);
+        else ++it;
+    }
+}
+
+bool World::IsScheduled(const Behaviour& b, std::string_view operation) const {
+    for (const auto& [key, call] : schedule_)
+        if (call.target == &b && call.operation == operation) return true;
+    return false;
+}
+
+void World::RunScheduled() {
+    // Calls scheduled while this step runs carry a later sequence number and wait a frame.
+    const uint64_t limit = scheduleSeq_;
+    while (!schedule_.empty()) {
+        auto it = schedule_.begin();
+        if (!Due(it->first.first) || it->first.second >= limit) break;
+        ScheduledCall call = std::move(it->second);
+        const double due = it->first.first;
+        schedule_.erase(it);
+        Behaviour* b = call.target.get();
+        if (!b) continue;  // removed: its calls are dropped
+        if (call.period > 0)
+            schedule_.emplace(std::make_pair(due + call.period, scheduleSeq_++), call);
+        if (const OperationInfo* op = b->GetType().FindOperation(call.operation)) op->call(*b, {});
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+void BeginWait(RoutineState* state, WaitKind kind, double seconds) {
+    World::Get().BeginWait(*state, kind, seconds);
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error("routine '{}' ended by an exception: {}", state ? state->name : "?", e.what());
+    } catch (...) {
+        Log::Error("routine '{}' ended by an exception", state ? state->name : "?");
+    }
+}
+
+bool RoutineRef::IsRunning() const {
+    auto s = state_.lock();
+    return s && !s->done;
+}
+
+void World::BeginWait(RoutineState& s, WaitKind kind, double seconds) {
+    s.frameBegun = time_.frameCount;
+    s.wait = kind;
+    if (kind == WaitKind::Seconds) {
+        if (seconds <= 0) s.wait = WaitKind::Frame;
+        else s.until = time_.time + seconds;
+    }
+}
+
+RoutineRef World::StartRoutine(Behaviour& owner, Routine routine, std::string_view name) {
+    if (!routine.valid()) return {};
+    if (!owner.entity() || !owner.entity()->IsActiveInHierarchy()) {
+        Log::Warning("routine '{}' not started: '{}' is inactive", name, owner.entity() ? owner.entity()->name : "?");
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->name = std::string(name);
+    state->owner = Handle<Behaviour>(&owner);
+    state->handle = routine.Release();
+    state->handle.promise().state = state.get();
+    ++owner.routineCount_;
+    routines_.push_back(state);
+    ResumeRoutine(*state);
+    return RoutineRef(state);
+}
+
+void World::ResumeRoutine(RoutineState& s) {
+    s.wait = WaitKind::None;
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    if (s.handle.done()) s.done = true;
+    if (s.done) {
+        if (Behaviour* b = s.owner.get()) --b->routineCount_;
+        s.owner.reset();
+        s.handle.destroy();
+        s.handle = {};
+    }
+}
+
+void World::StopRoutines(Behaviour& owner, std::string_view name) {
+    if (owner.routineCount_ == 0) return;
+    for (const auto& s : routines_) {
+        if (s->done || !(s->owner == &owner)) continue;
+        if (!name.empty() && s->name != name) continue;
+        s->done = true;
+        --owner.routineCount_;
+        s->owner.reset();
+        if (!s->running) {
+            s->handle.destroy();
+            s->handle = {};
+        }
+        // A routine that stops itself is destroyed once its resume returns (ResumeRoutine).
+    }
+}
+
+size_t World::RunningRoutineCount() const {
+    return std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; });
+}
+
+void World::RunRoutines(bool endOfFrame) {
+    const size_t count = routines_.size();  // routines started now wait for their own first wait
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<RoutineState> s = routines_[i];
+        if (s->done || s->running) continue;
+        if (s->frameBegun >= time_.frameCount) continue;  // a wait never ends in the frame it began
+        bool ready = false;
+        switch (s->wait) {
+            case WaitKind::EndOfFrame: ready = endOfFrame; break;
+            case WaitKind::Frame: ready = !endOfFrame; break;
+            case WaitKind::Seconds: ready = !endOfFrame && Due(s->until); break;
+            case WaitKind::Routine: {
+                auto other = s->other.lock();
+                ready = !endOfFrame && (!other || other->done);
+                break;
+            }
+            case WaitKind::Until: ready = !endOfFrame && (!s->condition || s->condition()); break;
+            case WaitKind::None: break;
+        }
+        if (ready) ResumeRoutine(*s);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->done; }),
+                    routines_.end());
+}
+
+// ---------------------------------------------------------------- application and systems
+
+void World::SetBackground(bool paused) {
+    background_ = paused;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Background(*this, paused);
+    ForEachBehaviour([&](Behaviour& b) {
+        if (b.entity()->IsActiveInHierarchy()) b.OnBackground(paused);
+    });
+}
+
+void World::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    ForEachBehaviour([&](Behaviour& b) {
+        if (b.entity()->IsActiveInHierarchy()) b.OnQuit();
+    });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Quit(*this);
+}
+
+void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) {
+    WorldSystem* raw = system.get();
+    auto pos = std::upper_bound(systems_.begin(), systems_.end(), raw->Order(),
+                                [](int order, const auto& s) { return order < s->Order(); });
+    systems_.insert(pos, std::move(system));
+    systemIndex_[key] = raw;
+}
+
+void World::NotifyActiveChanged(Entity& e, bool active) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EntityActiveChanged(e, active);
+}
+
+}  // namespace vx

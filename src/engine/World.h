@@ -1,0 +1,233 @@
+#pragma once
+// The world owns the scene and steps frames. One world exists at a time; game code reaches it
+// through its components or World::Current().
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Entity.h"
+#include "engine/Time.h"
+#include "engine/Codec.h"
+
+namespace vx {
+
+class World;
+
+// Engine services that take part in the frame (physics, tweens, audio, scenes, prefs ...).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    // Lower runs first within each step.
+    virtual int Order() const { return 0; }
+    virtual void BeginFrame(World&) {}                 // step 1, after time advanced
+    virtual void PhysicsStep(World&, float step) {}    // step 3, after the behaviours' physics steps
+    virtual void Animate(World&, float dt) {}          // step 7
+    virtual void EndFrame(World&) {}                   // step 10, after due removals
+    virtual void EntityActiveChanged(Entity&, bool active) {}
+    virtual void Background(World&, bool paused) {}
+    virtual void Quit(World&) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    static World& Get();  // Current(), which must exist
+
+    // --- frames ---
+    // Runs one whole frame with the given unscaled frame time.
+    void Step(float unscaledDeltaTime);
+    void StepFrames(int frames, float fps = 60.0f);
+    void StepSeconds(double seconds, float fps = 60.0f);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // --- entities ---
+    // A new active root (or child of `parent`) in the scene.
+    Entity* CreateEntity(std::string name, Entity* parent = nullptr);
+    // A tree under construction, outside the scene: no lifecycle runs until it is attached.
+    std::unique_ptr<Entity> NewDetachedEntity(std::string name);
+    // Puts a detached tree into the scene; creation and enable run for its active part.
+    Entity* Attach(std::unique_ptr<Entity> root, Entity* parent = nullptr, int index = -1);
+
+    Entity* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Entity* parent = nullptr);
+    Entity* Instantiate(const Prefab& prefab, Entity* parent = nullptr);
+    Entity* Instantiate(const Entity& original, const Vec3& position, const Quat& rotation, Entity* parent = nullptr);
+    Entity* Instantiate(const Entity& original, Entity* parent = nullptr);
+
+    void Destroy(Entity* entity, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+    // Removes at once, outside the frame (scene unload, tests).
+    void DestroyImmediate(Entity* entity);
+    // A root kept, with its state, when another scene is loaded.
+    void KeepAcrossLoads(Entity* root);
+    bool IsPersistent(const Entity* root) const;
+
+    // --- look-ups (scene order, persistent entities first) ---
+    Entity* Find(std::string_view name) const;
+    Entity* FindWithTag(std::string_view tag) const;
+    std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
+    // Names joined by "/" from a scene root; finds inactive entities too.
+    Entity* FindPath(std::string_view path) const;
+    Component* FindComponentOfType(const TypeInfo& type, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachRoot([&](Entity& root) {
+            return root.VisitDown(includeInactive, [&](const Entity& e) {
+                found = e.GetComponent<T>();
+                return found == nullptr;
+            });
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachRoot([&](Entity& root) {
+            auto part = root.GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), part.begin(), part.end());
+            return true;
+        });
+        return out;
+    }
+    // Roots in scene order, persistent first; `visit` returns false to stop.
+    template <class F>
+    void ForEachRoot(F&& visit) const {
+        for (const auto& r : persistentRoots_)
+            if (!visit(*r)) return;
+        for (const auto& r : roots_)
+            if (!visit(*r)) return;
+    }
+    const std::vector<std::unique_ptr<Entity>>& sceneRoots() const { return roots_; }
+    const std::vector<std::unique_ptr<Entity>>& persistentRoots() const { return persistentRoots_; }
+    // Removes every non-persistent root now (disable and removal steps run).
+    void ClearScene();
+
+    // --- messages ---
+    // Calls `operation` on every behaviour of `entity` that has it; no receiver is no error.
+    void Send(Entity* entity, std::string_view operation, const Arg& arg = {});
+
+    // --- scheduling (see Behaviour for the per-behaviour form) ---
+    void Schedule(Behaviour& b, std::string_view operation, double delay, double period = -1);
+    void CancelSchedule(const Behaviour& b, std::string_view operation);
+    void CancelAllSchedules(const Behaviour& b);
+    bool IsScheduled(const Behaviour& b, std::string_view operation) const;
+    size_t PendingScheduleCount() const { return schedule_.size(); }
+
+    // --- routines ---
+    RoutineRef StartRoutine(Behaviour& owner, Routine routine, std::string_view name);
+    void StopRoutines(Behaviour& owner, std::string_view name);  // empty name: all
+    size_t RunningRoutineCount() const;
+    void BeginWait(RoutineState& state, WaitKind kind, double seconds);
+
+    // --- application ---
+    void SetBackground(bool paused);
+    bool InBackground() const { return background_; }
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    // --- engine systems ---
+    template <class T>
+    T& GetSystem() {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        if (it != systemIndex_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        AddSystem(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
+
+    // Called by entities when structure or activation changes.
+    void MarkOrderDirty() { orderDirty_ = true; }
+    void QueueStart(Behaviour& b);
+    void NotifyActiveChanged(Entity& e, bool active);
+    void ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const;
+
+private:
+    struct ScheduledCall {
+        Handle<Behaviour> target;
+        std::string operation;
+        double period;  // < 0: once
+    };
+    struct Removal {
+        double due;
+        Handle<Object> target;
+        bool isEntity;
+    };
+
+    void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
+    const std::vector<Behaviour*>& BehaviourOrder();
+    // Walks every behaviour in scene order. While it walks, the list is not rebuilt and nothing
+    // is removed, so the pointers stay valid; behaviours added meanwhile join next time.
+    template <class F>
+    void ForEachBehaviour(F&& f) {
+        const std::vector<Behaviour*>& order = BehaviourOrder();
+        ++iterating_;
+        for (size_t i = 0; i < order.size(); ++i) f(*order[i]);
+        --iterating_;
+    }
+    // Only started behaviours that are enabled and active in the hierarchy.
+    template <class F>
+    void ForEachRunning(F&& f) {
+        ForEachBehaviour([&](Behaviour& b) {
+            if (b.started() && b.IsActiveAndEnabled()) f(b);
+        });
+    }
+    void RunStarts();
+    void RunPhysics();
+    void RunFrameSteps();
+    void RunScheduled();
+    void RunRoutines(bool endOfFrame);
+    void ResumeRoutine(RoutineState& state);
+    void RunRemovals();
+    void RemoveEntityNow(Entity* entity);
+    void RemoveComponentNow(Component* component);
+    void DropRoutinesOf(const Behaviour& b);
+    bool Due(double due) const;
+
+    Time time_;
+    std::vector<std::unique_ptr<Entity>> persistentRoots_;
+    std::vector<std::unique_ptr<Entity>> roots_;
+
+    std::vector<Behaviour*> order_;
+    bool orderDirty_ = true;
+    std::vector<Handle<Behaviour>> pendingStarts_;
+
+    std::map<std::pair<double, uint64_t>, ScheduledCall> schedule_;
+    uint64_t scheduleSeq_ = 0;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<Removal> removals_;
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::map<std::type_index, WorldSystem*> systemIndex_;
+
+    bool background_ = false;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    int iterating_ = 0;
+    int frameStage_ = 0;
+
+    static World* current_;
+    friend class Entity;
+};
+
+// Conveniences for game code.
+inline World& GetWorld() { return World::Get(); }
+
+}  // namespace vx

@@ -1,0 +1,196 @@
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+namespace vx::test {
+namespace {
+
+std::vector<std::string> calls;
+
+class Probe : public Behaviour {
+    VX_COMPONENT(Probe, Behaviour)
+public:
+    std::string label;
+    int frames = 0;
+    void OnCreate() override { calls.push_back(label + ".create"); }
+    void OnEnable() override { calls.push_back(label + ".enable"); }
+    void OnStart() override { calls.push_back(label + ".start"); }
+    void OnFrame() override {
+        ++frames;
+        calls.push_back(label + ".frame");
+    }
+    void OnDisable() override { calls.push_back(label + ".disable"); }
+    void OnRemove() override { calls.push_back(label + ".remove"); }
+    Routine Count() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+    int ticks = 0;
+};
+
+}  // namespace
+}  // namespace vx::test
+using vx::test::Probe;
+VX_DESCRIBE(Probe) { t.VX_FIELD(label).VX_FIELD(frames).VX_ROUTINE(Count); }
+
+namespace vx::test {
+namespace {
+
+class LifecycleTest : public WorldTest {
+protected:
+    LifecycleTest() { calls.clear(); }
+    Probe* AddProbe(Entity* e, const std::string& label) {
+        auto p = std::make_unique<Probe>();
+        p->label = label;
+        return static_cast<Probe*>(e->AddComponent(std::move(p)));
+    }
+};
+
+TEST_F(LifecycleTest, SceneLoadCreatesAndEnablesAllInSceneOrderBeforeAnyStart) {
+    auto root = world->NewDetachedEntity("root");
+    AddProbe(root.get(), "root");
+    Entity* r = world->Attach(std::move(root));
+    calls.clear();
+    // A tree attached at once: parents before children, components in order.
+    auto top = world->NewDetachedEntity("top");
+    AddProbe(top.get(), "top1");
+    AddProbe(top.get(), "top2");
+    Entity* t = world->Attach(std::move(top));
+    Entity* child = world->CreateEntity("child", t);
+    AddProbe(child, "child");
+    EXPECT_EQ(calls, (std::vector<std::string>{"top1.create", "top1.enable", "top2.create", "top2.enable",
+                                               "child.create", "child.enable"}));
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root.start", "top1.start", "top2.start", "child.start",
+                                               "root.frame", "top1.frame", "top2.frame", "child.frame"}));
+    (void)r;
+}
+
+TEST_F(LifecycleTest, CopyMadeDuringFrameStartsNextFrame) {
+    Entity* e = world->CreateEntity("e");
+    Probe* p = AddProbe(e, "p");
+    Frames(1);
+    calls.clear();
+    // Added while frames run: creation and enable at once, start and frames only next frame.
+    Probe* late = AddProbe(world->CreateEntity("late"), "late");
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.create", "late.enable", "late.start", "p.frame", "late.frame"}));
+    EXPECT_EQ(late->frames, 1);
+    EXPECT_EQ(p->frames, 2);
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesBelowAndEndsRoutines) {
+    Entity* parent = world->CreateEntity("parent");
+    Entity* child = world->CreateEntity("child", parent);
+    Probe* pc = AddProbe(child, "child");
+    Frames(1);
+    pc->StartRoutine("Count");
+    Frames(3);
+    const int ticks = pc->ticks;
+    calls.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"child.disable"}));
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    EXPECT_TRUE(child->IsActiveSelf());
+    Frames(3);
+    EXPECT_EQ(pc->ticks, ticks);  // routine ended, never resumes
+    EXPECT_EQ(world->RunningRoutineCount(), 0u);
+    calls.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"child.enable"}));  // no second creation
+}
+
+TEST_F(LifecycleTest, DisablingBehaviourKeepsRoutinesAndScheduledCalls) {
+    Probe* p = AddProbe(world->CreateEntity("e"), "p");
+    Frames(1);
+    p->StartRoutine("Count");
+    p->SetEnabled(false);
+    const int ticks = p->ticks;
+    const int frames = p->frames;
+    Frames(3);
+    EXPECT_EQ(p->ticks, ticks + 3);
+    EXPECT_EQ(p->frames, frames);  // frame steps stop
+}
+
+TEST_F(LifecycleTest, CreationRunsForDisabledBehaviourButEnableAndStartWait) {
+    auto e = world->NewDetachedEntity("e");
+    auto probe = std::make_unique<Probe>();
+    probe->label = "p";
+    probe->SetEnabled(false);
+    Probe* p = static_cast<Probe*>(e->AddComponent(std::move(probe)));
+    world->Attach(std::move(e));
+    Frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.create"}));
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.create", "p.enable", "p.start", "p.frame"}));
+}
+
+TEST_F(LifecycleTest, InactiveEntityIsCreatedWhenFirstActivated) {
+    auto e = world->NewDetachedEntity("e");
+    e->SetActive(false);
+    auto probe = std::make_unique<Probe>();
+    probe->label = "p";
+    e->AddComponent(std::move(probe));
+    Entity* attached = world->Attach(std::move(e));
+    Frames(1);
+    EXPECT_TRUE(calls.empty());
+    attached->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.create", "p.enable"}));
+}
+
+TEST_F(LifecycleTest, RemovalWithDelayAndHandles) {
+    Entity* parent = world->CreateEntity("parent");
+    Entity* child = world->CreateEntity("child", parent);
+    Probe* p = AddProbe(child, "child");
+    Handle<Entity> hp(parent), hc(child);
+    Handle<Probe> hprobe(p);
+    Frames(1);
+    world->Destroy(parent, 0.5f);
+    Frames(29);  // 29/60 s < 0.5 s
+    EXPECT_TRUE(hp);
+    calls.clear();
+    Frames(1);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);  // children go with their parent
+    EXPECT_FALSE(hprobe);
+    EXPECT_EQ(hprobe.get(), nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"child.frame", "child.disable", "child.remove"}));
+    EXPECT_EQ(world->Find("child"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentRemovalAndFindsSkipInactive) {
+    Entity* a = world->CreateEntity("same");
+    Entity* b = world->CreateEntity("same");
+    b->tag = "Enemy";
+    Probe* p = AddProbe(b, "p");
+    a->SetActive(false);
+    EXPECT_EQ(world->Find("same"), b);
+    EXPECT_EQ(world->FindWithTag("Enemy"), b);
+    EXPECT_EQ(world->FindObjectOfType<Probe>(), p);
+    EXPECT_EQ(world->FindPath("same"), a);  // paths reach inactive entities
+    world->Destroy(p);
+    Frames(1);
+    EXPECT_EQ(b->GetComponent<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, PersistentRootsComeFirstAndSurviveClear) {
+    Entity* scene = world->CreateEntity("scene");
+    Entity* keep = world->CreateEntity("keep");
+    AddProbe(scene, "scene");
+    AddProbe(keep, "keep");
+    world->KeepAcrossLoads(keep);
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"keep.start", "scene.start", "keep.frame", "scene.frame"}));
+    world->ClearScene();
+    EXPECT_EQ(world->Find("scene"), nullptr);
+    EXPECT_EQ(world->Find("keep"), keep);
+}
+
+}  // namespace
+}  // namespace vx::test

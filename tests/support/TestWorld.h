@@ -1,0 +1,31 @@
+#pragma once
+// A world for one test: quiet console, fresh log capture, statics reset, fixed seed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Reflection.h"
+#include "engine/World.h"
+
+namespace vx::test {
+
+class WorldTest : public ::testing::Test {
+protected:
+    WorldTest() {
+        Log::SetConsole(false);
+        Log::ClearLines();
+        Types::ResetStatics();
+        Random::Seed(1234);
+        world = std::make_unique<World>();
+    }
+    ~WorldTest() override { world.reset(); }
+
+    void Frames(int n, float fps = 60.0f) { world->StepFrames(n, fps); }
+    double Now() const { return world->time().time; }
+
+    std::unique_ptr<World> world;
+};
+
+}  // namespace vx::test
