@@ -357,9 +357,8 @@ void World::Send(Entity* entity, std::string_view operation, const Arg& arg) {
 }
 
 void World::ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const {
-    static std::set<std::string> reported;
     const std::string key = type.name + "." + std::string(operation);
-    if (reported.insert(key).second) Log::Error("{} has no operation or routine named '{}'", type.name, operation);
+    if (reportedUnknown_.insert(key).second) Log::Error("{} has no operation or routine named '{}'", type.name, operation);
 }
 
 // ---------------------------------------------------------------- scheduling
@@ -396,10 +395,13 @@ bool World::IsScheduled(const Behaviour& b, std::string_view operation) const {
 
 void World::RunScheduled() {
     // Calls scheduled while this step runs carry a later sequence number and wait a frame.
+    // They are stepped over, not stopped at: a repetition due earlier must not hold back
+    // calls that were already due. A call may cancel others, so the walk starts afresh each time.
     const uint64_t limit = scheduleSeq_;
-    while (!schedule_.empty()) {
+    for (;;) {
         auto it = schedule_.begin();
-        if (!Due(it->first.first) || it->first.second >= limit) break;
+        while (it != schedule_.end() && Due(it->first.first) && it->first.second >= limit) ++it;
+        if (it == schedule_.end() || !Due(it->first.first)) break;
         ScheduledCall call = std::move(it->second);
         const double due = it->first.first;
         schedule_.erase(it);
@@ -434,6 +436,8 @@ bool RoutineRef::IsRunning() const {
 
 void World::BeginWait(RoutineState& s, WaitKind kind, double seconds) {
     s.frameBegun = time_.frameCount;
+    // An end-of-frame wait begun before the end-of-frame step ends at this frame's end.
+    if (kind == WaitKind::EndOfFrame && inFrame_ && frameStage_ < 10) --s.frameBegun;
     s.wait = kind;
     if (kind == WaitKind::Seconds) {
         if (seconds <= 0) s.wait = WaitKind::Frame;

@@ -3,6 +3,7 @@
 // through its components or World::Current().
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -216,6 +217,7 @@ private:
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::map<std::type_index, WorldSystem*> systemIndex_;
+    mutable std::set<std::string> reportedUnknown_;  // "Type.Operation", reported once per world
 
     bool background_ = false;
     bool quitRequested_ = false;
