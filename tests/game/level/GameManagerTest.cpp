@@ -1,0 +1,163 @@
+#include "engine/Log.h"
+#include "game/core/PrefKeys.h"
+#include "game/menus/Loading.h"
+#include "game/level/MiniLevel.h"
+
+namespace vx::game::test {
+namespace {
+
+using GameManagerTest = LevelTest;
+
+TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
+    Build({3, 2});
+    gm->currentArea = 1;
+
+    Kill();
+    Kill();
+    EXPECT_FALSE(Log::Contains("target completed"));
+    EXPECT_EQ(GameManager::EnemyCount, 2);
+
+    Kill();
+    EXPECT_TRUE(Log::Contains("target completed in current area 1"));
+    EXPECT_EQ(GameManager::EnemyCount, 0);
+    EXPECT_FALSE(helicopter->enabled());
+    world->StepSeconds(0.95);
+    EXPECT_FALSE(helicopter->enabled());
+    world->StepSeconds(0.1);
+    EXPECT_TRUE(helicopter->enabled()) << "the flight to area 2 starts 1 s after the clearing kill";
+    EXPECT_FALSE(GameManager::isLevelComplete);
+
+    // Arrived in area 2.
+    gm->currentArea = 2;
+    helicopter->SetEnabled(false);
+    Kill();
+    EXPECT_FALSE(GameManager::isLevelComplete);
+    const double won = Now();
+    Kill();
+    EXPECT_TRUE(Log::Contains("level completed"));
+    EXPECT_TRUE(GameManager::isLevelComplete);
+    EXPECT_FALSE(hudEntity->IsActiveSelf());
+    EXPECT_EQ(Pref::NoOfEnergies.Get(), 1);
+    EXPECT_EQ(GameManager::enemiesKilled, 5);
+
+    // End view at 3 s: rotors spin, interior shown.
+    world->StepSeconds(2.9);
+    EXPECT_FALSE(interior->IsActiveSelf());
+    EXPECT_FALSE(fanTop->enabled());
+    world->StepSeconds(0.2);
+    EXPECT_TRUE(interior->IsActiveSelf());
+    EXPECT_TRUE(fanTop->enabled());
+    EXPECT_TRUE(fanBehind->enabled());
+    EXPECT_TRUE(gm->winRandomAnim >= 0 && gm->winRandomAnim < 3);
+    EXPECT_TRUE(gm->IsScheduled("CallLevelComplete"));
+    world->StepSeconds(won + 9.05 - Now());
+    EXPECT_FALSE(gm->IsScheduled("CallLevelComplete"));
+}
+
+TEST_F(GameManagerTest, KillsBeforeTheFirstAreaClearNothing) {
+    Build({1, 1});
+    for (int i = 0; i < 5; ++i) Kill();
+    EXPECT_EQ(GameManager::EnemyCount, 5);
+    EXPECT_FALSE(Log::Contains("target completed"));
+    EXPECT_FALSE(gm->IsScheduled("ActivateHelicopterWayPoints"));
+    EXPECT_FALSE(GameManager::isLevelComplete);
+}
+
+TEST_F(GameManagerTest, VictoryUnlocksTheNextLevelOnlyFromTheNewestOne) {
+    const struct {
+        int level;
+        int unlockedBefore;
+        int unlockedAfter;
+    } cases[] = {{5, 5, 6}, {3, 6, 6}, {1, 0, 2}, {20, 20, 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Prefs::DeleteAll();
+        world.reset();
+        world = std::make_unique<World>();
+        Types::ResetStatics();
+        LevelSelection::selectedLevel = c.level;
+        Pref::unlockLevels.Set(c.unlockedBefore);
+        Pref::NoOfEnergies.Set(4);
+        Build({1});
+        gm->currentArea = 1;
+        Kill();
+        EXPECT_EQ(Pref::unlockLevels.Get(), c.unlockedAfter);
+        EXPECT_EQ(Pref::NoOfEnergies.Get(), 5);
+        EXPECT_TRUE(Log::Contains(" total levels unlocked " + std::to_string(c.unlockedAfter)));
+    }
+}
+
+TEST_F(GameManagerTest, AfterTheLastLevelTheGameGoesBackToTheMenu) {
+    LevelSelection::selectedLevel = 20;
+    Build({1});
+    gm->currentArea = 1;
+    Kill();
+    world->StepSeconds(9.05);
+    EXPECT_EQ(Loading::nextlevel, "Menu");
+}
+
+TEST_F(GameManagerTest, DefeatEndsTheLevelAndAsksForTheFailedScreenFourSecondsLater) {
+    Build({3, 2});
+    gm->currentArea = 1;
+    helicopter->totalAreas[0]->SetActive(true);
+    hudEntity->SetActive(true);
+    hud->HurtPlayer(100);
+    EXPECT_TRUE(GameManager::isLevelFailed);
+    EXPECT_FALSE(helicopter->totalAreas[0]->IsActiveSelf());
+    EXPECT_FALSE(hudEntity->IsActiveSelf());
+    EXPECT_FALSE(hud->cursor1->IsActiveSelf());
+    EXPECT_FALSE(hud->cursor3->IsActiveSelf());
+    EXPECT_TRUE(fanTop->enabled());
+    EXPECT_TRUE(interior->IsActiveSelf());
+    EXPECT_EQ(Pref::NoOfEnergies.Get(), 0);
+    EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
+    world->StepSeconds(3.9);
+    EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
+    world->StepSeconds(0.2);
+    EXPECT_FALSE(gm->IsScheduled("CallLevelFail"));
+}
+
+TEST_F(GameManagerTest, DecidedLevelIgnoresLaterDeathsAndKills) {
+    Build({1});
+    gm->currentArea = 1;
+    Kill();
+    ASSERT_TRUE(GameManager::isLevelComplete);
+    hud->HurtPlayer(150);
+    EXPECT_FALSE(GameManager::isLevelFailed);
+    EXPECT_FALSE(gm->IsScheduled("CallLevelFail"));
+    // A bullet still in flight kills once more: no second victory.
+    Kill();
+    EXPECT_EQ(Pref::NoOfEnergies.Get(), 1);
+    EXPECT_EQ(Log::Count("level completed"), 1u);
+}
+
+TEST_F(GameManagerTest, LevelWithoutItsHelicopterLogsAndGoesOn) {
+    beforeAttach = [&] { gm->mainHelicopter.reset(); };
+    Build({1});
+    gm->ContinueGame();
+    gm->currentArea = 1;
+    Kill();
+    EXPECT_TRUE(GameManager::isLevelComplete);
+    EXPECT_TRUE(Log::Contains("mainHelicopter is not set", LogLevel::Error));
+    EXPECT_EQ(Log::Count("mainHelicopter is not set"), 1u);
+}
+
+TEST_F(GameManagerTest, StartResetsTheLevelStateButNotTheResultCountersOfTheLastLevel) {
+    GameManager::EnemyCount = 7;
+    GameManager::sendAlert = true;
+    GameManager::isLevelFailed = true;
+    GameManager::levelReward = 900;
+    GameManager::adType = 3;
+    Build({1});
+    EXPECT_EQ(GameManager::_instance.get(), gm);
+    EXPECT_EQ(GameManager::EnemyCount, 0);
+    EXPECT_FALSE(GameManager::sendAlert);
+    EXPECT_FALSE(GameManager::isLevelFailed);
+    EXPECT_EQ(GameManager::levelReward, 0);  // reset at creation of the level
+    EXPECT_EQ(GameManager::adType, 3);       // belongs to the result screens
+    EXPECT_EQ(gm->playerHealth, 100);
+    EXPECT_EQ(gm->currentArea, 0);
+}
+
+}  // namespace
+}  // namespace vx::game::test

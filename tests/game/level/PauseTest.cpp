@@ -1,0 +1,82 @@
+#include "engine/Log.h"
+#include "game/level/MiniLevel.h"
+#include "game/level/Pause.h"
+#include "game/level/QuitIngame.h"
+#include "game/level/Timer.h"
+#include "game/menus/Loading.h"
+
+namespace vx::game::test {
+namespace {
+
+class PauseTest : public LevelTest {
+protected:
+    void BuildWithPanels() {
+        Build({1, 1});
+        Entity* panels = world->CreateEntity("Panels");
+        pause = panels->AddComponent<Pause>();
+        pause->pausePage = world->CreateEntity("PausePage", panels);
+        quit = panels->AddComponent<QuitIngame>();
+        quit->quitPage = world->CreateEntity("QuitPage", panels);
+        quit->quitPage->SetActive(false);
+        panels->AddComponent<Timer>();
+        hudEntity->SetActive(true);
+        Frames(1);
+    }
+    Pause* pause = nullptr;
+    QuitIngame* quit = nullptr;
+};
+
+TEST_F(PauseTest, PauseStopsClockAndScheduledStepsUntilClosed) {
+    BuildWithPanels();
+    EXPECT_FALSE(pause->pausePage->IsActiveSelf()) << "hidden at start";
+    gm->currentArea = 1;
+    Kill();  // the flight is due in 1 s
+    world->StepSeconds(0.5);
+    const float seconds = Timer::Seconds;
+
+    pause->PauseGame();
+    EXPECT_EQ(world->time().timeScale, 0);
+    EXPECT_TRUE(pause->pausePage->IsActiveSelf());
+    EXPECT_FALSE(hudEntity->IsActiveSelf());
+    world->StepSeconds(5);
+    EXPECT_EQ(Timer::Seconds, seconds);
+    EXPECT_FALSE(helicopter->enabled());
+
+    pause->ClosePause();
+    EXPECT_EQ(world->time().timeScale, 1);
+    EXPECT_FALSE(pause->pausePage->IsActiveSelf());
+    EXPECT_TRUE(hudEntity->IsActiveSelf());
+    world->StepSeconds(0.6);
+    EXPECT_TRUE(helicopter->enabled());
+}
+
+TEST_F(PauseTest, RestartAndHomeRestoreTimeAndGoThroughLoading) {
+    BuildWithPanels();
+    pause->PauseGame();
+    pause->LoadHome();
+    EXPECT_EQ(world->time().timeScale, 1);
+    EXPECT_EQ(Loading::nextlevel, "Menu");
+
+    pause->PauseGame();
+    pause->LoadLoadedLevel();
+    EXPECT_EQ(world->time().timeScale, 1);
+    EXPECT_TRUE(Log::Contains("l level name "));
+}
+
+TEST_F(PauseTest, CheckQuitTwiceReturnsToPlay) {
+    BuildWithPanels();
+    quit->CheckQuit();
+    EXPECT_TRUE(quit->quitIsShowing);
+    EXPECT_TRUE(quit->quitPage->IsActiveSelf());
+    EXPECT_EQ(world->time().timeScale, 0);
+    quit->CheckQuit();
+    EXPECT_FALSE(quit->quitIsShowing);
+    EXPECT_FALSE(quit->quitPage->IsActiveSelf());
+    EXPECT_EQ(world->time().timeScale, 1);
+
+    quit->QuitApp();
+    EXPECT_EQ(Loading::nextlevel, "Menu");
+}
+
+}  // namespace
+}  // namespace vx::game::test
