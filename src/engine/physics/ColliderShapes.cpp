@@ -204,7 +204,9 @@ bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out) {
                 Log::Error("{}: size {} must be positive and finite; using {}", Describe(c), Text(c.size), Text(size));
                 c.size = size;
             }
-            out.shape = MakeBox(size * s * 0.5f);
+            out.halfExtents = size * s * 0.5f;
+            out.shape = MakeBox(out.halfExtents);
+            out.primitive = RayPrimitive::Box;
             break;
         }
         case ColliderKind::Sphere: {
@@ -214,7 +216,9 @@ bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out) {
                 Log::Error("{}: radius {} must be positive and finite; using {}", Describe(c), c.radius, r);
                 c.radius = r;
             }
-            out.shape = std::make_unique<btSphereShape>(r * std::max({s.x, s.y, s.z}));
+            out.radius = r * std::max({s.x, s.y, s.z});
+            out.shape = std::make_unique<btSphereShape>(out.radius);
+            out.primitive = RayPrimitive::Sphere;
             break;
         }
         case ColliderKind::Capsule: {
@@ -241,6 +245,10 @@ bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out) {
             if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
             else if (axis == 1) out.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
             else out.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            out.primitive = RayPrimitive::Capsule;
+            out.radius = radius;
+            out.halfHeight = cylinder * 0.5f;
+            out.axis = axis;
             break;
         }
         case ColliderKind::Mesh: return BuildMesh(static_cast<MeshCollider&>(collider), scale, out);

@@ -32,6 +32,9 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// Boxes, spheres and capsules are ray-tested exactly by our own code.
+enum class RayPrimitive { None, Box, Sphere, Capsule };
+
 struct BuiltShape {
     BuiltShape();
     ~BuiltShape();
@@ -43,6 +46,11 @@ struct BuiltShape {
     std::vector<float> heights;            // samples of a height field (read in place)
     Vec3 offset{0};                        // shape centre in the entity's frame, scale applied
     bool convex = false;
+    RayPrimitive primitive = RayPrimitive::None;
+    Vec3 halfExtents{0};   // box
+    float radius = 0;      // sphere, capsule
+    float halfHeight = 0;  // capsule: half the distance between its cap centres
+    int axis = 1;          // capsule
 };
 
 // A scale safe to give the physics: not-finite parts become 1, tiny ones 0.0001 (sign kept).

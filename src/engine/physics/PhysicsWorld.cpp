@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ColliderShapes.h"
+#include "engine/physics/RayShapes.h"
 #include "engine/physics/RigidBody.h"
 
 namespace vx {
@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl {
     int nextBodyId = 1;
     uint64_t bodyEpoch = 1;
     uint64_t seenVersion = 0;
+    int balancedLeaves[2] = {0, 0};
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Touch> touches;
@@ -184,6 +185,9 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Static colliders keep their bounds until they move; we update those ourselves.
         world.setForceUpdateAllAabbs(false);
+        // Bullet re-inserts a share of the fixed tree's leaves every step, which slowly
+        // unbalances it; we rebuild the trees ourselves when they grow (BalanceTrees).
+        broadphase.m_fupdates = 0;
         // Resting contacts keep this much overlap. At exactly zero Bullet drops the pair of
         // a compound's child now and then (their bounds only touch), and the contact would begin anew.
         world.getSolverInfo().m_linearSlop = kRestingOverlap;
@@ -545,6 +549,21 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies)
             if (b->membersDirty) RebuildCompound(*b);
         retired.clear();
+        BalanceTrees();
+    }
+
+    // Bullet's bounds trees grow one leaf at a time: a scene load, or static colliders that
+    // Bullet moves from its moving tree to its fixed one, leave them lopsided. Once a tree has
+    // grown by an eighth it is rebuilt, so that rays walk a balanced tree.
+    void BalanceTrees() {
+        for (int i = 0; i < 2; ++i) {
+            btDbvt& tree = broadphase.m_sets[i];
+            if (tree.m_leaves < balancedLeaves[i]) balancedLeaves[i] = tree.m_leaves;
+            if (tree.m_leaves > balancedLeaves[i] + std::max(64, balancedLeaves[i] / 8)) {
+                tree.optimizeTopDown();
+                balancedLeaves[i] = tree.m_leaves;
+            }
+        }
     }
 
     // ---------------------------------------------------------------- stepping
@@ -736,56 +755,114 @@ void Deliver(const std::vector<ContactEvent>& events) {
     }
 }
 
-// Ray queries: nearest or every hit, filtered by the collider's layer.
-struct RayQuery : btCollisionWorld::RayResultCallback {
+// Ray queries: nearest or every hit, filtered by the collider's layer. Candidates come from
+// Bullet's bounds trees; boxes, spheres and capsules are tested exactly by our own code, meshes
+// and height fields by Bullet.
+struct RayQuery {
     const PhysicsWorld::Impl* impl = nullptr;
     uint32_t mask = 0;
     float length = 0;
+    Vec3 origin{0}, direction{0};
     btVector3 from, to;
     std::vector<RaycastHit>* all = nullptr;  // null: nearest only
-    size_t firstHit = 0;
     RaycastHit nearest;
     bool found = false;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == kColliderObject) {
-            const auto* c = static_cast<const ColliderRecord*>(object->getUserPointer());
-            return c->collider && Layers::InMask(c->collider->layer(), mask);
+    bool Wants(const ColliderRecord* c) const {
+        return c && c->collider && Layers::InMask(c->collider->layer(), mask);
+    }
+    float Reach() const { return all || !found ? length : nearest.distance; }
+
+    void Report(const ColliderRecord& c, float t, const Vec3& normal) {
+        RaycastHit hit;
+        hit.point = origin + direction * t;
+        hit.normal = Math::Normalized(normal);
+        hit.distance = t;
+        hit.collider = c.collider;
+        hit.entity = c.collider->entity();
+        if (c.owner) hit.rigidbody = c.owner->body;
+        hit.isTerrain = c.collider->IsTerrain();
+        if (!all) {
+            if (found && t >= nearest.distance) return;
+            nearest = hit;
+            found = true;
+            return;
         }
-        return object->getUserIndex() == kBodyObject;
+        // One hit per collider (a mesh may report several triangles): the nearest.
+        for (RaycastHit& h : *all) {
+            if (h.collider == hit.collider) {
+                if (t < h.distance) h = hit;
+                return;
+            }
+        }
+        all->push_back(hit);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const ColliderRecord* c = impl->Resolve(r.m_collisionObject, child);
-        if (!c || !c->collider || !Layers::InMask(c->collider->layer(), mask)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.point = Vx(from.lerp(to, r.m_hitFraction));
-        hit.normal = Math::Normalized(Vx(n));
-        hit.distance = r.m_hitFraction * length;
-        hit.collider = c->collider;
-        hit.entity = c->collider->entity();
-        if (c->owner) hit.rigidbody = c->owner->body;
-        hit.isTerrain = c->collider->IsTerrain();
-        if (all) {
-            // One hit per collider (a mesh may report several triangles): the nearest.
-            for (size_t i = firstHit; i < all->size(); ++i) {
-                if ((*all)[i].collider == hit.collider) {
-                    if (hit.distance < (*all)[i].distance) (*all)[i] = hit;
-                    return m_closestHitFraction;
-                }
-            }
-            all->push_back(hit);
-            return m_closestHitFraction;
+    void TestPrimitive(const ColliderRecord& c, const btTransform& placement) {
+        const Vec3 p = Vx(placement.invXform(from));
+        const Vec3 d = Vx(placement.getBasis().transpose() * Bt(direction));
+        const physics::BuiltShape& s = c.built;
+        float t = 0;
+        Vec3 n(0);
+        bool hit = false;
+        switch (s.primitive) {
+            case physics::RayPrimitive::Box: hit = physics::RayBox(p, d, s.halfExtents, Reach(), t, n); break;
+            case physics::RayPrimitive::Sphere: hit = physics::RaySphere(p, d, s.radius, Reach(), t, n); break;
+            case physics::RayPrimitive::Capsule:
+                hit = physics::RayCapsule(p, d, s.radius, s.halfHeight, s.axis, Reach(), t, n);
+                break;
+            case physics::RayPrimitive::None: break;
         }
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        nearest = hit;
-        found = true;
-        return r.m_hitFraction;
+        if (hit) Report(c, t, Vx(placement.getBasis() * Bt(n)));
+    }
+
+    // Meshes and height fields through Bullet's own triangle ray test.
+    struct BulletHits : btCollisionWorld::RayResultCallback {
+        RayQuery* query = nullptr;
+        const ColliderRecord* collider = nullptr;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            query->Report(*collider, r.m_hitFraction * query->length, Vx(n));
+            return query->all ? m_closestHitFraction : r.m_hitFraction;
+        }
+    };
+    void TestBullet(const ColliderRecord& c, const btCollisionObject* o) {
+        BulletHits hits;
+        hits.query = this;
+        hits.collider = &c;
+        hits.m_closestHitFraction = Reach() / length;
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), hits);
+    }
+
+    void TestObject(const btCollisionObject* o) {
+        if (o->getUserIndex() == kColliderObject) {
+            const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
+            if (!Wants(c)) return;
+            if (c->built.primitive != physics::RayPrimitive::None) TestPrimitive(*c, o->getWorldTransform());
+            else TestBullet(*c, o);
+        } else if (o->getUserIndex() == kBodyObject) {
+            const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+            for (size_t i = 0; i < b->members.size(); ++i) {
+                const ColliderRecord* m = b->members[i];
+                if (!Wants(m) || m->childIndex != static_cast<int>(i)) continue;
+                TestPrimitive(*m, o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
+            }
+        }
+    }
+};
+
+struct RayVisitor : btBroadphaseRayCallback {
+    RayQuery* query = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        query->TestObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 };
 
@@ -835,19 +912,42 @@ bool PrepareRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direct
 }
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float length, uint32_t mask) {
+namespace {
+// A prepared query, or false when the ray cannot be cast (with an error for bad input).
+bool StartRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direction, float length, uint32_t mask,
+              RayQuery& q) {
     Vec3 unit;
     float len = 0;
-    if (!PrepareRay(*impl_, origin, direction, length, unit, len)) return std::nullopt;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
-    RayQuery q;
-    q.impl = impl_.get();
+    if (!PrepareRay(impl, origin, direction, length, unit, len)) return false;
+    q.impl = &impl;
     q.mask = mask;
     q.length = len;
+    q.origin = origin;
+    q.direction = unit;
     q.from = Bt(origin);
     q.to = Bt(origin + unit * len);
-    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(q.from, q.to, q);
+    return true;
+}
+
+// Walks Bullet's bounds trees along the ray.
+void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
+    RayVisitor visitor;
+    visitor.query = &q;
+    const btVector3 d = Bt(q.direction);
+    for (int i = 0; i < 3; ++i) {
+        visitor.m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
+        visitor.m_signs[i] = visitor.m_rayDirectionInverse[i] < 0;
+    }
+    visitor.m_lambda_max = q.length;
+    impl.broadphase.rayTest(q.from, q.to, visitor);
+}
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float length, uint32_t mask) {
+    RayQuery q;
+    if (!StartRay(*impl_, origin, direction, length, mask, q)) return std::nullopt;
+    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    CastThroughTrees(*impl_, q);
     if (!q.found) return std::nullopt;
     return q.nearest;
 }
@@ -861,49 +961,27 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 size_t PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float length, uint32_t mask,
                                 std::vector<RaycastHit>& out) {
     out.clear();
-    Vec3 unit;
-    float len = 0;
-    if (!PrepareRay(*impl_, origin, direction, length, unit, len)) return 0;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
     RayQuery q;
-    q.impl = impl_.get();
-    q.mask = mask;
-    q.length = len;
-    q.from = Bt(origin);
-    q.to = Bt(origin + unit * len);
+    if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
+    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
     q.all = &out;
-    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(q.from, q.to, q);
+    CastThroughTrees(*impl_, q);
     return out.size();
 }
 
 size_t PhysicsWorld::RaycastAllBruteForce(const Vec3& origin, const Vec3& direction, float length, uint32_t mask,
                                           std::vector<RaycastHit>& out) {
     out.clear();
-    Vec3 unit;
-    float len = 0;
-    if (!PrepareRay(*impl_, origin, direction, length, unit, len)) return 0;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
     RayQuery q;
-    q.impl = impl_.get();
-    q.mask = mask;
-    q.length = len;
-    q.from = Bt(origin);
-    q.to = Bt(origin + unit * len);
+    if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
+    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
     q.all = &out;
-    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    btTransform from, to;
-    from.setIdentity();
-    to.setIdentity();
-    from.setOrigin(q.from);
-    to.setOrigin(q.to);
-    auto test = [&](btCollisionObject* o) {
-        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!q.needsCollision(proxy)) return;
+    // Every collider's bounds, then the same exact test as above.
+    auto test = [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
         btScalar param = 1;
         btVector3 normal;
-        if (!btRayAabb(q.from, q.to, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) return;
-        btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), q);
+        if (btRayAabb(q.from, q.to, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) q.TestObject(o);
     };
     for (auto& c : impl_->colliders)
         if (c->inWorld) test(c->object.get());
@@ -922,6 +1000,7 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
         b->stepVelocity = Vx(b->object->getLinearVelocity());
     }
     impl.world.stepSimulation(step, 0, step);
+    impl.BalanceTrees();
     for (auto& b : impl.bodies)
         if (b->inWorld) impl.AfterStep(*b, step);
     impl.FindNewContacts();
