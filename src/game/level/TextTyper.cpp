@@ -38,7 +38,7 @@ Routine TextTyper::TypeText() {
         i += n;
         co_await NextFrame();
         co_await WaitSeconds(letterPause);
-        if (!typingSnd.empty() && Pref::soundKey.Get() == 0) fx::PlayOneShot(entity(), typingSnd);
+        if (!typingSnd.empty() && Pref::soundKey.Get() == 0) fx::PlayOneShot(entity(), typingSnd.name);
         if (endsIntro && fx::Text(Target()).size() >= message.size()) Schedule("contbtn", 1.2f);
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/audio/AudioClip.h"
 #include "game/core/Refs.h"
 
 namespace vx::game {
@@ -10,7 +11,7 @@ namespace vx::game {
 class TextTyper : public Behaviour {
     VX_COMPONENT(TextTyper, Behaviour)
 public:
-    std::string typingSnd;  // clip played per letter; empty: none
+    AudioClip typingSnd;  // played per letter; empty: none
     float letterPause = 0.2f;
     std::string message;
     Handle<Entity> textComp;  // the entity whose text is typed; empty: this one

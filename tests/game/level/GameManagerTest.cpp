@@ -49,6 +49,9 @@ TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
     EXPECT_TRUE(fanTop->enabled());
     EXPECT_TRUE(fanBehind->enabled());
     EXPECT_TRUE(gm->winRandomAnim >= 0 && gm->winRandomAnim < 3);
+    EXPECT_EQ(animator()->GetInteger("playerCount"), gm->winRandomAnim == 1 ? 25 : 26);
+    Frames(1);
+    EXPECT_EQ(animator()->currentState(), gm->winRandomAnim == 1 ? "Player_win1" : "Player_win2");
     EXPECT_TRUE(gm->IsScheduled("CallLevelComplete"));
     world->StepSeconds(won + 9.05 - Now());
     EXPECT_FALSE(gm->IsScheduled("CallLevelComplete"));
@@ -110,8 +113,10 @@ TEST_F(GameManagerTest, DefeatEndsTheLevelAndAsksForTheFailedScreenFourSecondsLa
     EXPECT_TRUE(fanTop->enabled());
     EXPECT_TRUE(interior->IsActiveSelf());
     EXPECT_EQ(Pref::NoOfEnergies.Get(), 0);
+    EXPECT_EQ(animator()->GetInteger("playerCount"), 27);
     EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
     world->StepSeconds(3.9);
+    EXPECT_EQ(animator()->currentState(), "Player_dead");
     EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
     world->StepSeconds(0.2);
     EXPECT_FALSE(gm->IsScheduled("CallLevelFail"));

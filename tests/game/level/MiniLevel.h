@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/prefs/Prefs.h"
 #include "game/level/GameManager.h"
 #include "game/level/HUD.h"
 #include "game/level/HelicopterManager.h"
 #include "game/level/ObjectRotateTo.h"
+#include "game/level/Player.h"
 #include "game/menus/LevelSelection.h"
 #include "support/TestWorld.h"
 
@@ -35,6 +37,9 @@ protected:
         rig = world->CreateEntity("Rig", heli.get());
         camera = world->CreateEntity("Camera", rig);
         camera->tag = "MainCamera";
+        player = world->CreateEntity("mainPlayer", heli.get());
+        player->AddComponent<Animator>()->controller = "PlayerFigure";
+        player->AddComponent<Player>();
 
         auto areaRoot = world->NewDetachedEntity("Areas");
         for (int i = 0; i < areas; ++i) {
@@ -56,6 +61,7 @@ protected:
         gm->fanTop = fanTop->entity();
         gm->fanBehind = fanBehind->entity();
         gm->interior = interior;
+        gm->mainPlayer = player;
         gm->_hud = hudRoot.get();
         if (beforeAttach) beforeAttach();
 
@@ -92,6 +98,8 @@ protected:
     Entity* interior = nullptr;
     Entity* rig = nullptr;
     Entity* camera = nullptr;
+    Entity* player = nullptr;
+    Animator* animator() const { return player->GetComponent<Animator>(); }
 };
 
 }  // namespace vx::game::test
