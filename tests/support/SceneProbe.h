@@ -39,6 +39,7 @@ public:
     void Heal() { hp = 100; }
     void Rename(std::string text) { label = std::move(text); }
     void Spawn();
+    void GoTo(std::string scene);
 
     void OnCreate() override { journal.push_back(label + ".create"); }
     void OnEnable() override { journal.push_back(label + ".enable"); }

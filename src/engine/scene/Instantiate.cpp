@@ -77,9 +77,18 @@ private:
     void CopyFields(const std::string& originalName) {
         WriteContext write;
         write.pathOf = [this](const Entity* e) {
+            std::string token;
             auto it = index_.find(e);
-            if (it != index_.end()) return "\x01" + std::to_string(it->second);
-            return "\x02" + std::to_string(e->SlotIndex()) + ":" + std::to_string(e->Generation());
+            if (it != index_.end()) {
+                token.push_back('\x01');
+                token += std::to_string(it->second);
+            } else {
+                token.push_back('\x02');
+                token += std::to_string(e->SlotIndex());
+                token.push_back(':');
+                token += std::to_string(e->Generation());
+            }
+            return token;
         };
         ReadContext read;
         read.resolve = [this](std::string_view token) -> Entity* {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/Paths.h"
 
@@ -87,10 +86,9 @@ JsonFile ReadJsonFile(const std::string& path) {
     if (ec) return {nullptr, "cannot read the file (" + ec.message() + ")"};
     if (size > kMaxFileBytes) return {nullptr, "the file is larger than 64 MB"};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, "cannot read the file"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str());
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return {nullptr, "cannot read the file"};
+    return ParseJsonText(text);
 }
 
 std::string DataDisplayPath(const std::string& path) {
