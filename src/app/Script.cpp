@@ -16,8 +16,6 @@
 namespace vx::app {
 namespace {
 
-std::map<std::string, CommandSpec, std::less<>>& Commands();
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -179,8 +177,11 @@ void Set(ScriptHost& host, const ScriptCommand& c) {
     const FieldInfo& f = FieldOf(comp, t.member);
     const Json value = ParseValue(c.rest);
     // The enabled flag goes through SetEnabled so that the enable and disable steps run.
-    if (auto* b = dynamic_cast<Behaviour*>(&comp); b && t.member == "enabled" && value.is_boolean()) {
-        b->SetEnabled(value.get<bool>());
+    if (auto* b = dynamic_cast<Behaviour*>(&comp); b && t.member == "enabled") {
+        bool on = b->enabled();
+        const std::string err = Codec<bool>::Read(on, value, GlobalReadContext());
+        if (!err.empty()) throw CommandError(c.args[0] + ": " + err);
+        b->SetEnabled(on);
         return;
     }
     const std::string err = f.set(&comp, value, GlobalReadContext());

@@ -25,6 +25,16 @@ TEST_F(SceneCopyTest, TemplateCopiesAreNamedCloneAndReferToThemselves) {
     EXPECT_EQ(gun->GetComponent<SceneProbe>()->peer.get(), one->GetComponent<SceneProbe>());
     EXPECT_EQ(two->GetComponent<SceneProbe>()->target.get(), two->FindChild("Gun"));
 
+    // A variant: a template that uses another with overrides.
+    Entity* officer = world->Instantiate(Prefab{"Officer"});
+    ASSERT_NE(officer, nullptr);
+    EXPECT_EQ(officer->name, "Officer(Clone)");
+    EXPECT_EQ(officer->GetComponent<SceneProbe>()->hp, 120);
+    EXPECT_EQ(officer->GetComponent<SceneProbe>()->target.get(), officer->FindChild("Gun"));
+    EXPECT_TRUE(Log::Contains(
+        "prefabs/Officer.json: entity 'Officer/Gun', component 'SceneProbe', field 'speed': expected a number",
+        LogLevel::Error));
+
     EXPECT_EQ(world->Instantiate(Prefab{"Missing"}), nullptr);
     EXPECT_TRUE(Log::Contains("template 'Missing' not found", LogLevel::Error));
 }

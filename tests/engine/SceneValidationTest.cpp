@@ -35,10 +35,12 @@ TEST_F(SceneValidationTest, ReportsFileEntityComponentAndFieldOfEveryProblem) {
         {"prefabs/BadPart.json", "BadPart", "SceneProbe", "hp", "expected an integer, got \"lots\""}}));
     EXPECT_THAT(InFile(r, "scenes/Templated.json"), IsEmpty());
     EXPECT_THAT(InFile(r, "prefabs/Soldier.json"), IsEmpty());
+    EXPECT_THAT(InFile(r, "prefabs/Officer.json"), ElementsAreArray(std::vector<DataIssue>{
+        {"prefabs/Officer.json", "Officer/Gun", "SceneProbe", "speed", "expected a number, got \"fast\""}}));
     const auto malformed = InFile(r, "scenes/Malformed.json");
     ASSERT_EQ(malformed.size(), 1u);
     EXPECT_EQ(malformed[0].message.rfind("parse error at line 5, column 3", 0), 0u);
-    EXPECT_EQ(r.files, 11);  // 6 scenes, 5 templates, the build order
+    EXPECT_EQ(r.files, 12);  // 5 scenes, 6 templates, the build order
     // Building for validation runs no game code.
     EXPECT_THAT(SceneProbe::journal, IsEmpty());
     EXPECT_EQ(world->sceneRoots().size(), 0u);

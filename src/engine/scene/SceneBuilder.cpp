@@ -204,6 +204,7 @@ Entity* SceneBuilder::BuildInstance(const Json& entry, Entity* parent, Context& 
     templateChain_.pop_back();
     if (!root) return nullptr;
     if (!inner.root) inner.root = root;
+    if (ctx.isTemplate && !ctx.root) ctx.root = root;  // a variant: this use is its file's root
 
     ApplyEntityKeys(entry, *root, ctx, depth, true);
     if (auto o = entry.find("overrides"); o != entry.end()) ApplyOverrides(*o, *root, name, ctx);
