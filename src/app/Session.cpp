@@ -66,6 +66,7 @@ bool Session::Begin() {
     }
 
     world_ = std::make_unique<World>();
+    world_->GetSystem<PrefsSystem>();
     scenes_ = &world_->GetSystem<SceneManager>();
     scenes_->AddLoadedListener([this](const std::string& name) {
         sceneLog_.push_back({{"name", name}, {"t", world_->time().time}});
