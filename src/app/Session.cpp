@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Random.h"
+#include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/scene/SceneManager.h"
@@ -67,6 +68,7 @@ bool Session::Begin() {
 
     world_ = std::make_unique<World>();
     world_->GetSystem<PrefsSystem>();
+    world_->GetSystem<Audio>();  // headless, its output records what played
     scenes_ = &world_->GetSystem<SceneManager>();
     scenes_->AddLoadedListener([this](const std::string& name) {
         sceneLog_.push_back({{"name", name}, {"t", world_->time().time}});
@@ -144,6 +146,8 @@ Json Session::BuildReport() const {
     report["dumps"] = dumps_;
     report["prefs"] = Prefs::Snapshot();
     report["audio"] = Json::array();
+    if (Audio* audio = world_ ? world_->FindSystem<Audio>() : nullptr)
+        if (RecordingAudioOutput* rec = audio->recording()) report["audio"] = rec->ToJson();
     for (const auto& [key, section] : Sections())
         if (section && world_) report[key] = section(*world_);
     return report;

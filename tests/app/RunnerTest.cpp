@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Reflection.h"
+#include "engine/audio/AudioClip.h"
 #include "support/SceneTestWorld.h"
 
 namespace vx::test {
@@ -55,6 +56,7 @@ private:
 
 TEST_F(RunnerTest, ScriptSetsCallsAndDumpsThroughTheDescriptors) {
     options.scene = "Templated";
+    AudioClips::Register("shot", 5);
     const Json report = Run(R"(# set a static, call operations, set and dump fields
 0    set-static SceneProbe.counter 41
 0    dump-static SceneProbe.counter
@@ -69,6 +71,7 @@ TEST_F(RunnerTest, ScriptSetsCallsAndDumpsThroughTheDescriptors) {
 0.5  dump Watcher:SceneProbe.target
 0.75 set Watcher:SceneProbe.enabled false
 0.75 dump Watcher:SceneProbe.enabled
+0.8  call Speaker:AudioSource.Play
 1    quit
 )");
     EXPECT_EQ(exitCode, 0);
@@ -95,7 +98,10 @@ TEST_F(RunnerTest, ScriptSetsCallsAndDumpsThroughTheDescriptors) {
     EXPECT_NEAR(report["seconds"].get<double>(), 1.0, 1e-5);
     EXPECT_EQ(report["scene"], "Templated");
     EXPECT_EQ(report["scenes"], Json::parse(R"([{"name": "Templated", "t": 0.0}])"));
-    EXPECT_EQ(report["audio"], Json::array());
+    ASSERT_EQ(report["audio"].size(), 1u);
+    EXPECT_EQ(report["audio"][0]["clip"], "shot");
+    EXPECT_EQ(report["audio"][0]["event"], "play");
+    EXPECT_NEAR(report["audio"][0]["t"].get<double>(), 0.8, 0.02);
     EXPECT_TRUE(report["prefs"].is_object());
 }
 
