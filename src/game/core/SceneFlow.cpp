@@ -1,8 +1,24 @@
-// The scene manager is not in the engine yet: until it is, the active scene has no name and
-// a load is an error in the log (the running scene goes on).
 #include "game/core/SceneFlow.h"
+
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/scene/SceneManager.h"
+
 namespace vx::game::SceneFlow {
-std::string ActiveSceneName() { return {}; }
-void Load(std::string_view name) { Log::Error("scene '{}' cannot be loaded yet", name); }
+
+std::string ActiveSceneName() {
+    World* world = World::Current();
+    const SceneManager* scenes = world ? world->FindSystem<SceneManager>() : nullptr;
+    return scenes ? scenes->activeScene() : std::string();
 }
+
+void Load(std::string_view sceneName) {
+    World* world = World::Current();
+    if (!world) {
+        Log::Error("scene '{}' requested with no world running", sceneName);
+        return;
+    }
+    world->GetSystem<SceneManager>().LoadScene(sceneName);
+}
+
+}  // namespace vx::game::SceneFlow

@@ -52,9 +52,13 @@ TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
     EXPECT_EQ(animator()->GetInteger("playerCount"), gm->winRandomAnim == 1 ? 25 : 26);
     Frames(1);
     EXPECT_EQ(animator()->currentState(), gm->winRandomAnim == 1 ? "Player_win1" : "Player_win2");
-    EXPECT_TRUE(gm->IsScheduled("CallLevelComplete"));
-    world->StepSeconds(won + 9.05 - Now());
-    EXPECT_FALSE(gm->IsScheduled("CallLevelComplete"));
+    world->StepSeconds(won + 8.95 - Now());
+    EXPECT_FALSE(Log::Contains("LevelCompleted", LogLevel::Error));
+    world->StepSeconds(0.1);
+    // Until the result scene exists its load is an error and the level goes on.
+    EXPECT_TRUE(Log::Contains("scene 'LevelCompleted' does not exist", LogLevel::Error));
+    Frames(2);
+    EXPECT_EQ(GameManager::_instance.get(), gm);
 }
 
 TEST_F(GameManagerTest, KillsBeforeTheFirstAreaClearNothing) {
@@ -97,6 +101,8 @@ TEST_F(GameManagerTest, AfterTheLastLevelTheGameGoesBackToTheMenu) {
     Kill();
     world->StepSeconds(9.05);
     EXPECT_EQ(Loading::nextlevel, "Menu");
+    EXPECT_TRUE(Log::Contains("scene 'Loading' does not exist", LogLevel::Error));
+    EXPECT_FALSE(Log::Contains("LevelCompleted"));
 }
 
 TEST_F(GameManagerTest, DefeatEndsTheLevelAndAsksForTheFailedScreenFourSecondsLater) {
@@ -118,8 +124,139 @@ TEST_F(GameManagerTest, DefeatEndsTheLevelAndAsksForTheFailedScreenFourSecondsLa
     world->StepSeconds(3.9);
     EXPECT_EQ(animator()->currentState(), "Player_dead");
     EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
+    EXPECT_FALSE(Log::Contains("LevelFailed"));
     world->StepSeconds(0.2);
-    EXPECT_FALSE(gm->IsScheduled("CallLevelFail"));
+    EXPECT_EQ(Log::Count("scene 'LevelFailed' does not exist"), 1u);
+}
+
+TEST_F(GameManagerTest, TutorialVictoriesLeaveUnlockedLevelsAlone) {
+    const struct {
+        const char* scene;
+        int playedTutorial;
+    } cases[] = {{"TutorialHelp1", 1}, {"TutorialHelp2", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Prefs::DeleteAll();
+        world.reset();
+        world = std::make_unique<World>();
+        Types::ResetStatics();
+        Log::ClearLines();
+        LevelSelection::selectedLevel = 4;
+        Pref::unlockLevels.Set(4);
+        EnterScene(c.scene);
+        Build({1});
+        gm->currentArea = 1;
+        Kill();
+        EXPECT_TRUE(GameManager::isLevelComplete);
+        EXPECT_EQ(Pref::unlockLevels.Get(), 4);
+        EXPECT_EQ(Pref::playedTutorial.Get(), c.playedTutorial);
+        EXPECT_EQ(Pref::NoOfEnergies.Get(), 1);
+        // 9 s later the tutorial-complete screen, 0.2 s after the controls went off.
+        world->StepSeconds(9.1);
+        EXPECT_FALSE(Log::Contains("TutorialLevelComplete"));
+        world->StepSeconds(0.2);
+        EXPECT_TRUE(Log::Contains("scene 'TutorialLevelComplete' does not exist", LogLevel::Error));
+        EXPECT_FALSE(Log::Contains("LevelCompleted'"));
+    }
+}
+
+TEST_F(GameManagerTest, SecondTutorialShowsTheAmmunitionHelpAfterEveryClearedAreaUntilDismissed) {
+    EnterScene("TutorialHelp2");
+    Entity* bullets = nullptr;
+    beforeAttach = [&] {
+        bullets = world->CreateEntity("numberOfBulletsObj");
+        bullets->SetActive(false);
+        gm->numberOfBulletsObj = bullets;
+    };
+    Build({1, 1, 1}, 3);
+    gm->currentArea = 1;
+    Kill();
+    world->StepSeconds(1.5);
+    EXPECT_TRUE(helicopter->enabled());
+    EXPECT_FALSE(bullets->IsActiveSelf());
+    world->StepSeconds(0.6);
+    EXPECT_TRUE(bullets->IsActiveSelf());
+    EXPECT_FALSE(helicopter->enabled()) << "the help stops the flight";
+    gm->DisableAllHelps();
+    EXPECT_TRUE(gm->helpDone);
+    EXPECT_FALSE(bullets->IsActiveSelf());
+    EXPECT_TRUE(helicopter->enabled());
+    gm->currentArea = 2;
+    Kill();
+    world->StepSeconds(2.1);
+    EXPECT_FALSE(bullets->IsActiveSelf());
+}
+
+TEST_F(GameManagerTest, ContinueGameBranchesBySceneAndLevel) {
+    enum Outcome { SecondPage, Play, PlayWithoutFlight, Level4Popup, TutorialTwoPlay };
+    const struct {
+        const char* scene;
+        int level;
+        Outcome outcome;
+    } cases[] = {{"TutorialHelp1", 7, SecondPage}, {"Level2", 2, SecondPage}, {"Level3", 3, SecondPage},
+                 {"TutorialHelp2", 1, TutorialTwoPlay}, {"Level6", 6, PlayWithoutFlight},
+                 {"Level8", 8, PlayWithoutFlight}, {"Level13", 13, PlayWithoutFlight},
+                 {"Level18", 18, PlayWithoutFlight}, {"Level19", 19, PlayWithoutFlight},
+                 {"Level4", 4, Level4Popup}, {"Level1", 1, Play}, {"Level7", 7, Play}, {"Level20", 20, Play}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level));
+        world.reset();
+        world = std::make_unique<World>();
+        Types::ResetStatics();
+        LevelSelection::selectedLevel = c.level;
+        EnterScene(c.scene);
+        Build({1});
+        helicopter->SetEnabled(c.outcome == PlayWithoutFlight);  // shows that the train levels switch it off
+        gm->ContinueGame();
+        EXPECT_FALSE(introPage->IsActiveSelf());
+        EXPECT_EQ(introPage2->IsActiveSelf(), c.outcome == SecondPage);
+        EXPECT_EQ(introPage2->GetComponentInChildren<TextTyper>(true)->enabled(), c.outcome == SecondPage);
+        EXPECT_EQ(popup4->IsActiveSelf(), c.outcome == Level4Popup);
+        const bool playing = c.outcome == Play || c.outcome == PlayWithoutFlight || c.outcome == TutorialTwoPlay;
+        EXPECT_EQ(hudEntity->IsActiveSelf(), playing);
+        EXPECT_EQ(helicopter->enabled(), c.outcome == Play);
+    }
+}
+
+TEST_F(GameManagerTest, SecondPagesAndThePopupLeadOnToPlay) {
+    const struct {
+        int level;
+        void (GameManager::*next)();
+    } cases[] = {{2, &GameManager::ContinueGameAfterIntroducing},
+                 {3, &GameManager::ContinueLauncherTutorial},
+                 {4, &GameManager::ConrinueLevel4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        world.reset();
+        world = std::make_unique<World>();
+        Types::ResetStatics();
+        LevelSelection::selectedLevel = c.level;
+        Build({1});
+        gm->ContinueGame();
+        (gm->*c.next)();
+        EXPECT_FALSE(introPage2->IsActiveSelf());
+        EXPECT_FALSE(popup4->IsActiveSelf());
+        EXPECT_TRUE(hudEntity->IsActiveSelf());
+        EXPECT_TRUE(helicopter->enabled());
+    }
+}
+
+TEST_F(GameManagerTest, LevelNumberSetsTheEnemyDamageAndOutOfRangeKeepsIt) {
+    const struct {
+        int level;
+        float hurt;
+    } cases[] = {{1, 1.0f}, {3, 3.0f}, {4, 5.0f}, {5, 4.0f}, {6, 2.5f}, {8, 1.9f}, {10, 3.5f}, {20, 3.0f},
+                 {0, 42.0f}, {21, 42.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        world.reset();
+        world = std::make_unique<World>();
+        GameManager::PlayerHurtValueForEnemies = 42;
+        LevelSelection::selectedLevel = c.level;
+        Build({1});
+        EXPECT_FLOAT_EQ(GameManager::PlayerHurtValueForEnemies, c.hurt);
+        EXPECT_EQ(gm->currentLevel, c.level);
+    }
 }
 
 TEST_F(GameManagerTest, DecidedLevelIgnoresLaterDeathsAndKills) {

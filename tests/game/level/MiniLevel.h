@@ -12,6 +12,9 @@
 #include "game/level/ObjectRotateTo.h"
 #include "game/level/Player.h"
 #include "game/menus/LevelSelection.h"
+#include "engine/scene/SceneManager.h"
+#include "game/level/TextTyper.h"
+#include "support/SceneTestWorld.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -57,6 +60,27 @@ protected:
         hud->cursor3 = world->CreateEntity("cursor3", hudRoot.get());
         hudRoot->SetActive(false);
 
+        auto intro = world->NewDetachedEntity("Intro");
+        introPage = world->CreateEntity("levelIntroObjects", intro.get());
+        Entity* name = world->CreateEntity("levelName", introPage);
+        name->AddComponent<TextTyper>()->SetEnabled(false);
+        Entity* text = world->CreateEntity("introText", introPage);
+        text->AddComponent<TextTyper>()->SetEnabled(false);
+        continueButton = world->CreateEntity("ContinueGameBtn", introPage);
+        introPage2 = world->CreateEntity("levelIntroObjects2", intro.get());
+        introPage2->SetActive(false);
+        Entity* text2 = world->CreateEntity("introText2", introPage2);
+        text2->AddComponent<TextTyper>()->SetEnabled(false);
+        popup4 = world->CreateEntity("level4Popup", intro.get());
+        popup4->SetActive(false);
+        gm->levelIntroObjects = introPage;
+        gm->levelNameText = name;
+        gm->levelIntroText = text;
+        gm->ContinueGameBtn = continueButton;
+        gm->levelIntroObjects2 = introPage2;
+        gm->levelIntroText2 = text2;
+        gm->level4Popup = popup4;
+
         gm->mainHelicopter = heli.get();
         gm->fanTop = fanTop->entity();
         gm->fanBehind = fanBehind->entity();
@@ -70,6 +94,7 @@ protected:
         world->Attach(std::move(heli));
         world->Attach(std::move(areaRoot));
         world->Attach(std::move(hudRoot));
+        world->Attach(std::move(intro));
         Frames(1);
     }
 
@@ -88,7 +113,18 @@ protected:
         return spin;
     }
 
+    // Makes `name` the active scene (an empty scene file), as if the level were that scene.
+    void EnterScene(const std::string& name) {
+        const std::string path = scratch.Write("scenes/" + name + ".json", R"({"entities": []})");
+        ASSERT_TRUE(world->GetSystem<SceneManager>().LoadSceneNow(path));
+    }
+
+    vx::test::TempDir scratch;
     std::function<void()> beforeAttach;
+    Entity* introPage = nullptr;
+    Entity* introPage2 = nullptr;
+    Entity* popup4 = nullptr;
+    Entity* continueButton = nullptr;
     GameManager* gm = nullptr;
     HelicopterManager* helicopter = nullptr;
     HUD* hud = nullptr;

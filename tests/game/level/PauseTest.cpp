@@ -51,6 +51,7 @@ TEST_F(PauseTest, PauseStopsClockAndScheduledStepsUntilClosed) {
 }
 
 TEST_F(PauseTest, RestartAndHomeRestoreTimeAndGoThroughLoading) {
+    EnterScene("Level1");
     BuildWithPanels();
     pause->PauseGame();
     pause->LoadHome();
@@ -60,7 +61,12 @@ TEST_F(PauseTest, RestartAndHomeRestoreTimeAndGoThroughLoading) {
     pause->PauseGame();
     pause->LoadLoadedLevel();
     EXPECT_EQ(world->time().timeScale, 1);
-    EXPECT_TRUE(Log::Contains("l level name "));
+    EXPECT_TRUE(Log::Contains("l level name Level1"));
+    EXPECT_EQ(Loading::nextlevel, "Level1");
+    // Until the loading screen exists the request is an error and the level goes on.
+    EXPECT_EQ(Log::Count("scene 'Loading' does not exist"), 2u);
+    Frames(1);
+    EXPECT_TRUE(world->FindPath("GameManager"));
 }
 
 TEST_F(PauseTest, CheckQuitTwiceReturnsToPlay) {
