@@ -4,6 +4,9 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
@@ -39,6 +42,34 @@ void BM_FrameWith1000Tweens(benchmark::State& state) {
     state.SetLabel("whole frame, 1000 running tweens");
 }
 BENCHMARK(BM_FrameWith1000Tweens)->Unit(benchmark::kMicrosecond);
+
+// The animation step's two users together: 1,000 tweens and 500 animators posing three channels.
+void BM_FrameWith1000TweensAnd500Animators(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    std::vector<std::string> errors;
+    auto& anims = world.GetSystem<AnimationSystem>();
+    anims.AddController("Idle", AnimatorController::FromJson(Json::parse(R"({
+        "defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true, "clip": "Sway"}]})"),
+                                                           "Idle", "bench", errors));
+    anims.AddClip("Sway", AnimationClip::FromJson(Json::parse(R"({"length": 1, "wrapMode": "loop", "channels": [
+        {"path": "Body", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.5, "value": [0, 1, 0]}, {"t": 1, "value": [0, 0, 0]}]},
+        {"path": "Body", "property": "localEulerAngles", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [0, 90, 0]}]},
+        {"path": "Body", "property": "localScale", "keys": [{"t": 0, "value": [1, 1, 1]}, {"t": 1, "value": [1, 2, 1]}]}]})"),
+                                                  "Sway", "bench", errors));
+    for (int i = 0; i < 500; ++i) {
+        Entity* root = world.CreateEntity("Figure");
+        world.CreateEntity("Body", root);
+        auto* a = root->AddComponent<Animator>();
+        a->controller = "Idle";
+        a->applyPose = true;
+    }
+    MakeTweens(world);
+    world.Step(1 / 60.f);
+    for (auto _ : state) world.Step(1 / 60.f);
+    state.SetLabel(errors.empty() ? "whole frame, 1000 tweens + 500 posing animators" : errors.front());
+}
+BENCHMARK(BM_FrameWith1000TweensAnd500Animators)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenAnimateStep(benchmark::State& state) {
     Log::SetConsole(false);
