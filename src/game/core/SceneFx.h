@@ -6,10 +6,9 @@
 
 #include "engine/Entity.h"
 #include "engine/Math.h"
+#include "engine/tween/Ease.h"
 
 namespace vx::game::fx {
-
-enum class Ease { Linear, EaseOutExpo, EaseOutElastic };
 
 // Alpha of the entity's image or text to `alpha` over `seconds` (a new fade replaces a running one).
 void FadeTo(Entity* e, float alpha, float seconds);

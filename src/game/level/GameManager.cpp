@@ -251,7 +251,7 @@ void GameManager::ContinueGame() {
     }
     if (level == 4) {
         Show(VX_REF(level4Popup), true);
-        fx::MoveTo(level4Popup.get(), Vec3(0), 1.0f, fx::Ease::EaseOutExpo, /*local=*/true);
+        fx::MoveTo(level4Popup.get(), Vec3(0), 1.0f, Ease::OutExpo, /*local=*/true);
         return;
     }
     ShowHudAndPlay();
@@ -371,8 +371,8 @@ void GameManager::EndView() {
         ref_.Report(*this, "MainCamera", "is not in the scene (no entity tagged \"MainCamera\")");
         return;
     }
-    fx::MoveTo(camera, Vec3(0, 0, 5.75f), 6.0f, fx::Ease::EaseOutExpo, /*local=*/true);
-    fx::RotateTo(camera, Vec3(357, 205.46f, 0), 2.0f, fx::Ease::EaseOutExpo, /*local=*/true);
+    fx::MoveTo(camera, Vec3(0, 0, 5.75f), 6.0f, Ease::OutExpo, /*local=*/true);
+    fx::RotateTo(camera, Vec3(357, 205.46f, 0), 2.0f, Ease::OutExpo, /*local=*/true);
 }
 
 void GameManager::ChangeCamera() {

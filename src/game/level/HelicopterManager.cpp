@@ -118,8 +118,8 @@ void HelicopterManager::Arrive(int k) {
     // to be a scene root (or under a parent without offset).
     Entity* spot = ref_(*this, HoverSpot(k), "area" + std::to_string(k) + "TweenObj");
     if (!spot) return;
-    fx::MoveTo(entity(), spot->transform().position(), 5.0f, fx::Ease::EaseOutExpo, /*local=*/true);
-    fx::RotateTo(entity(), spot->transform().eulerAngles(), 5.0f, fx::Ease::EaseOutExpo, /*local=*/false);
+    fx::MoveTo(entity(), spot->transform().position(), 5.0f, Ease::OutExpo, /*local=*/true);
+    fx::RotateTo(entity(), spot->transform().eulerAngles(), 5.0f, Ease::OutExpo, /*local=*/false);
 }
 
 }  // namespace vx::game

@@ -44,7 +44,8 @@ TEST_F(HelicopterManagerTest, RoutesArriveInOrderOneToFive) {
         for (int i = 0; i < 5; ++i) EXPECT_EQ(helicopter->totalAreas[i]->IsActiveSelf(), i < k);
         // The arrival frame also takes the first step of the next route (one waypoint at this speed).
         EXPECT_EQ(helicopter->currentWayPoint, k < 5 ? 1 : 0);
-        EXPECT_NEAR(Position().x, k < 5 ? 20.0f * k + 10 : 100.0f, 1e-3f);
+        world->StepSeconds(5.1);  // the slide to the hover spot
+        EXPECT_NEAR(Position().x, 20.0f * k, 1e-4f);
     }
     for (int k = 2; k <= 5; ++k) EXPECT_EQ(Log::Count("in area " + std::to_string(k) + " now"), 2u);
     EXPECT_EQ(Log::Count("reached succefully in area 2"), 1u);
@@ -52,6 +53,32 @@ TEST_F(HelicopterManagerTest, RoutesArriveInOrderOneToFive) {
     helicopter->SetEnabled(true);
     world->StepFrames(5);
     EXPECT_EQ(gm->currentArea, 5);
+}
+
+TEST_F(HelicopterManagerTest, ArrivalSlideAppliesTheHoverSpotsWorldPlacementAsLocal) {
+    Entity* spot = nullptr;
+    beforeAttach = [&] {
+        Entity* p = world->CreateEntity("P");
+        p->transform().SetPosition(Vec3(0, 0, 1));
+        helicopter->wayPointList.emplace_back(p);
+        spot = world->CreateEntity("Spot");
+        spot->transform().SetPosition(Vec3(10, 20, 30));
+        spot->transform().SetEulerAngles(Vec3(0, 90, 0));
+        helicopter->area1TweenObj = spot;
+    };
+    Build({1}, 1);
+    Entity* carrier = world->CreateEntity("Carrier");
+    carrier->transform().SetPosition(Vec3(100, 0, 0));
+    helicopter->entity()->SetParent(carrier, /*keepWorld=*/true);
+    helicopter->SetEnabled(true);
+    world->StepSeconds(0.5);
+    ASSERT_EQ(gm->currentArea, 1);
+    world->StepSeconds(1.0);
+    EXPECT_LT(helicopter->transform().localPosition().y, 20.0f) << "still sliding";
+    world->StepSeconds(4.0);
+    EXPECT_TRUE(Math::Approximately(helicopter->transform().localPosition(), Vec3(10, 20, 30)));
+    EXPECT_TRUE(Math::Approximately(helicopter->transform().position(), Vec3(110, 20, 30)));
+    EXPECT_LT(Math::Angle(helicopter->transform().rotation(), spot->transform().rotation()), 0.01f);
 }
 
 TEST_F(HelicopterManagerTest, ReachedInAreaOnlyAfterAreaOne) {
@@ -70,6 +97,7 @@ TEST_F(HelicopterManagerTest, ThirdRouteEndsWithoutArrivalWhenThereAreTwoAreas) 
     for (int k = 1; k <= 2; ++k) {
         helicopter->SetEnabled(true);
         world->StepFrames(5);
+        world->StepSeconds(5.1);  // the slide
     }
     ASSERT_EQ(gm->currentArea, 2);
     helicopter->SetEnabled(true);

@@ -5,6 +5,9 @@
 
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/prefs/Prefs.h"
 #include "game/level/GameManager.h"
 #include "game/level/HUD.h"
@@ -52,9 +55,13 @@ protected:
         }
 
         auto hudRoot = world->NewDetachedEntity("HUD");
+        hudRoot->AddComponent<Canvas>();
         hud = hudRoot->AddComponent<HUD>();
-        hud->healthBar = world->CreateEntity("HealthBar", hudRoot.get());
-        hud->bloodSplatter = world->CreateEntity("Blood", hudRoot.get());
+        hud->healthBar = WithImage(world->CreateEntity("HealthBar", hudRoot.get()));
+        hud->bloodSplatter = WithImage(world->CreateEntity("Blood", hudRoot.get()));
+        hud->shootButton = WithImage(world->CreateEntity("ShootButton", hudRoot.get()));
+        hud->zoomBtn = WithImage(world->CreateEntity("ZoomButton", hudRoot.get()));
+        hud->gunChangeButton = WithImage(world->CreateEntity("GunChangeButton", hudRoot.get()));
         hud->cursor1 = world->CreateEntity("cursor1", hudRoot.get());
         hud->cursor2 = world->CreateEntity("cursor2", hudRoot.get());
         hud->cursor3 = world->CreateEntity("cursor3", hudRoot.get());
@@ -62,17 +69,23 @@ protected:
 
         auto intro = world->NewDetachedEntity("Intro");
         introPage = world->CreateEntity("levelIntroObjects", intro.get());
-        Entity* name = world->CreateEntity("levelName", introPage);
-        name->AddComponent<TextTyper>()->SetEnabled(false);
-        Entity* text = world->CreateEntity("introText", introPage);
-        text->AddComponent<TextTyper>()->SetEnabled(false);
+        introImage = WithImage(world->CreateEntity("IntroImage", introPage));
         continueButton = world->CreateEntity("ContinueGameBtn", introPage);
+        Entity* name = Typed(world->CreateEntity("levelName", introPage), "The Name:");
+        Entity* text = Typed(world->CreateEntity("introText", introPage), "Scene intro.");
         introPage2 = world->CreateEntity("levelIntroObjects2", intro.get());
         introPage2->SetActive(false);
-        Entity* text2 = world->CreateEntity("introText2", introPage2);
-        text2->AddComponent<TextTyper>()->SetEnabled(false);
+        continueButton2 = world->CreateEntity("ContinueBtn2", introPage2);
+        continueButton2->SetActive(false);
+        Entity* text2 = Typed(world->CreateEntity("introText2", introPage2), "Second page.");
+        text2->GetComponent<TextTyper>()->ContinueGameBtn = continueButton2;
         popup4 = world->CreateEntity("level4Popup", intro.get());
+        popup4->transform().SetLocalPosition(Vec3(-1500, 0, 0));
         popup4->SetActive(false);
+        level3Help = world->CreateEntity("level3HelpObjects", intro.get());
+        level3Help->SetActive(false);
+        gm->levelIntroImage = introImage;
+        gm->level3HelpObjects = level3Help;
         gm->levelIntroObjects = introPage;
         gm->levelNameText = name;
         gm->levelIntroText = text;
@@ -105,6 +118,22 @@ protected:
         GameManager::_instance->CheckTargets();
     }
 
+    Entity* WithImage(Entity* e) {
+        e->AddComponent<Image>();
+        return e;
+    }
+    Image* ImageOf(const Handle<Entity>& e) const { return e->GetComponent<Image>(); }
+    static float Alpha(const Handle<Entity>& e) { return e->GetComponent<Image>()->color.a; }
+    // A text that its typer types; the typer waits, disabled, until the controller enables it.
+    Entity* Typed(Entity* e, const char* text) {
+        e->AddComponent<Text>()->text = text;
+        auto* typer = e->AddComponent<TextTyper>();
+        typer->ContinueGameBtn = continueButton;
+        typer->SetEnabled(false);
+        return e;
+    }
+    static std::string TextOf(const Handle<Entity>& e) { return e->GetComponent<Text>()->text; }
+
     ObjectRotateTo* AddSpinner(Entity& parent, const char* name) {
         Entity* e = world->CreateEntity(name, &parent);
         auto* spin = e->AddComponent<ObjectRotateTo>();
@@ -125,6 +154,9 @@ protected:
     Entity* introPage2 = nullptr;
     Entity* popup4 = nullptr;
     Entity* continueButton = nullptr;
+    Entity* continueButton2 = nullptr;
+    Entity* introImage = nullptr;
+    Entity* level3Help = nullptr;
     GameManager* gm = nullptr;
     HelicopterManager* helicopter = nullptr;
     HUD* hud = nullptr;

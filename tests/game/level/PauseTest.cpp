@@ -50,6 +50,24 @@ TEST_F(PauseTest, PauseStopsClockAndScheduledStepsUntilClosed) {
     EXPECT_TRUE(helicopter->enabled());
 }
 
+TEST_F(PauseTest, PauseFreezesTweensAndRoutines) {
+    LevelSelection::selectedLevel = 1;
+    BuildWithPanels();
+    world->StepSeconds(0.3);
+    const std::string typed = TextOf(gm->levelNameText);
+    const float alpha = Alpha(introImage);
+    ASSERT_LT(alpha, 1.0f);
+    ASSERT_LT(typed.size(), std::string("CRIME CITY:").size());
+    pause->PauseGame();
+    world->StepSeconds(3);
+    EXPECT_EQ(TextOf(gm->levelNameText), typed);
+    EXPECT_EQ(Alpha(introImage), alpha);
+    pause->ClosePause();
+    world->StepSeconds(3);
+    EXPECT_EQ(TextOf(gm->levelNameText), "CRIME CITY:");
+    EXPECT_FLOAT_EQ(Alpha(introImage), 1.0f);
+}
+
 TEST_F(PauseTest, RestartAndHomeRestoreTimeAndGoThroughLoading) {
     EnterScene("Level1");
     BuildWithPanels();
