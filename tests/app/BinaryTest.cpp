@@ -51,7 +51,8 @@ TEST(BinaryTest, TheSameRunTwiceGivesTheSameReport) {
     std::string reports[2];
     for (std::string& report : reports) {
         std::filesystem::remove_all(temp.path() + "/data");
-        const Outcome o = RunBinary("--headless --seed 5 --frames 500 --data-dir " + temp.path() + "/data --script " +
+        const Outcome o = RunBinary("--headless --scene EngineDemo --seed 5 --frames 500 --data-dir " + temp.path() +
+                                    "/data --script " +
                                     script + " --report -");
         ASSERT_EQ(o.code, 0);
         report = o.out;
