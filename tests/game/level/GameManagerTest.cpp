@@ -221,10 +221,10 @@ TEST_F(GameManagerTest, ContinueGameBranchesBySceneAndLevel) {
 TEST_F(GameManagerTest, SecondPagesAndThePopupLeadOnToPlay) {
     const struct {
         int level;
-        void (GameManager::*next)();
-    } cases[] = {{2, &GameManager::ContinueGameAfterIntroducing},
-                 {3, &GameManager::ContinueLauncherTutorial},
-                 {4, &GameManager::ConrinueLevel4}};
+        std::function<void(GameManager&)> next;
+    } cases[] = {{2, [](GameManager& g) { g.ContinueGameAfterIntroducing(); }},
+                 {3, [](GameManager& g) { g.ContinueLauncherTutorial(); }},
+                 {4, [](GameManager& g) { g.ConrinueLevel4(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         world.reset();
@@ -233,7 +233,7 @@ TEST_F(GameManagerTest, SecondPagesAndThePopupLeadOnToPlay) {
         LevelSelection::selectedLevel = c.level;
         Build({1});
         gm->ContinueGame();
-        (gm->*c.next)();
+        c.next(*gm);
         EXPECT_FALSE(introPage2->IsActiveSelf());
         EXPECT_FALSE(popup4->IsActiveSelf());
         EXPECT_TRUE(hudEntity->IsActiveSelf());
