@@ -6,7 +6,43 @@
 namespace vx::game::test {
 namespace {
 
+// Stands where the services orchestrator will stand: an object named "PluginManager".
+class OrchestratorProbe : public Behaviour {
+    VX_COMPONENT(OrchestratorProbe, Behaviour)
+public:
+    std::vector<std::string> calls;
+    void SetReachedPage(int page) { calls.push_back("SetReachedPage " + std::to_string(page)); }
+    void RequestInterstitial() { calls.push_back("RequestInterstitial"); }
+    void RequestRewardedVideoAd() { calls.push_back("RequestRewardedVideoAd"); }
+};
+
+}  // namespace
+}  // namespace vx::game::test
+
+using vx::game::test::OrchestratorProbe;
+VX_DESCRIBE(OrchestratorProbe) {
+    t.VX_OP(SetReachedPage).VX_OP(RequestInterstitial).VX_OP(RequestRewardedVideoAd);
+}
+
+namespace vx::game::test {
+namespace {
+
 using GameManagerTest = LevelTest;
+
+TEST_F(GameManagerTest, LevelStartTellsTheServicesOrchestratorWhenThereIsOne) {
+    auto* orchestrator = world->CreateEntity("PluginManager")->AddComponent<OrchestratorProbe>();
+    Build({1});
+    EXPECT_EQ(orchestrator->calls,
+              (std::vector<std::string>{"SetReachedPage 1", "RequestInterstitial", "RequestRewardedVideoAd"}));
+
+    // Without one the calls have no effect, and no error.
+    world.reset();
+    world = std::make_unique<World>();
+    Log::ClearLines();
+    Build({1});
+    for (const char* name : {"PluginManager", "SetReachedPage", "RequestInterstitial", "RequestRewardedVideoAd"})
+        EXPECT_EQ(Log::Count(name), 0u) << name;
+}
 
 TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
     Build({3, 2});
