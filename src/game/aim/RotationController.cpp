@@ -35,7 +35,7 @@ float StoredSensitivity() {
 
 // A rigid body on the rig must not turn it against the aim.
 void FreezeRotationOfBody(Entity& rig) {
-    if (Component* body = byname::ComponentOn(&rig, "Rigidbody")) byname::WriteField(*body, "freezeRotation", true);
+    if (Component* body = byname::ComponentOn(&rig, "RigidBody")) byname::WriteField(*body, "freezeRotation", true);
 }
 }  // namespace
 
