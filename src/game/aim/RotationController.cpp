@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/prefs/Prefs.h"
-#include "game/aim/ByName.h"
 
 namespace vx::game {
 
@@ -33,10 +33,6 @@ float StoredSensitivity() {
     return 0.0f;
 }
 
-// A rigid body on the rig must not turn it against the aim.
-void FreezeRotationOfBody(Entity& rig) {
-    if (Component* body = byname::ComponentOn(&rig, "RigidBody")) byname::WriteField(*body, "freezeRotation", true);
-}
 }  // namespace
 
 VX_DESCRIBE(RotationController) {
@@ -79,7 +75,8 @@ Transform& RotationController::Target() const {
 }
 
 void RotationController::OnStart() {
-    FreezeRotationOfBody(*entity());
+    // A rigid body on the rig must not turn it against the aim.
+    if (RigidBody* body = entity()->GetComponent<RigidBody>()) body->SetFreezeRotation(true);
     originalRotation = Target().localRotation();
     CheckSensitivity();
     clamXMin = -15;

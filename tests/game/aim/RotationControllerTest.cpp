@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/Random.h"
+#include "engine/physics/RigidBody.h"
 #include "game/aim/AimTest.h"
 #include "game/aim/RotationController.h"
 
@@ -83,11 +84,16 @@ TEST_F(RotationControllerTest, SettingOfWrongKindReadsAsNeverSet) {
     }
 }
 
-TEST_F(RotationControllerTest, StartForcesLeftYawStop) {
-    RotationController* rc = MakeRig();
+TEST_F(RotationControllerTest, StartForcesLeftYawStopAndFreezesABodyOnTheRig) {
+    auto rig = world->NewDetachedEntity("Rig");
+    auto* body = rig->AddComponent<RigidBody>();
+    body->useGravity = false;
+    auto* rc = rig->AddComponent<RotationController>();
+    world->Attach(std::move(rig));
     Frames(1);
     EXPECT_EQ(rc->clamXMin, -15.0f);
     EXPECT_EQ(rc->minimumX, -15.0f);
+    EXPECT_TRUE(body->freezeRotation);
 }
 
 TEST_F(RotationControllerTest, DragAddsToTargetAndViewEasesAThirdPerFrame) {
