@@ -180,14 +180,11 @@ Entity* World::Attach(std::unique_ptr<Entity> root, Entity* parent, int index) {
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(root));
     else list.insert(list.begin() + index, std::move(root));
     e->transform().MarkDirty();
-    e->SetAttached(true);
+    // A child joining a tree still under construction stays detached with it.
+    e->SetAttached(parent ? parent->attached_ : true);
     MarkOrderDirty();
     e->RefreshActive(parent ? parent->IsActiveInHierarchy() : true);
     return e;
-}
-
-Entity* World::Instantiate(const Prefab& prefab, Entity* parent) {
-    return Instantiate(prefab, Vec3(0), Math::kIdentity, parent);
 }
 
 Entity* World::Instantiate(const Entity& original, Entity* parent) {

@@ -48,6 +48,8 @@ public:
     void Step(float unscaledDeltaTime);
     void StepFrames(int frames, float fps = 60.0f);
     void StepSeconds(double seconds, float fps = 60.0f);
+    // True while Step runs (from time advancing to the end-of-frame step).
+    bool InFrame() const { return inFrame_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
 
