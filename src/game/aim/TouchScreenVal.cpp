@@ -19,7 +19,6 @@ VX_DESCRIBE_RECORD(TouchScreenVal) {
 }
 
 namespace {
-Vec2 Centre(const Vec4& r) { return Vec2(r.x + r.z / 2, r.y + r.w / 2); }
 Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Math::Clamp01(t); }
 }  // namespace
 
@@ -29,7 +28,7 @@ void TouchScreenVal::Initial(ScreenSize screen) {
     // Half sizes of the screen are whole pixels.
     const float halfW = static_cast<float>(screen.width / 2);
     const float halfH = static_cast<float>(screen.height / 2);
-    const float x = ButtonArea.x, y = ButtonArea.y, w = ButtonArea.z, h = ButtonArea.w;
+    const float x = ButtonArea.x, y = ButtonArea.y, w = ButtonArea.width, h = ButtonArea.height;
     switch (Position) {
         case TouchPosition::Top: AreaTouch = {x + halfW - w / 2, y, w, h}; break;
         case TouchPosition::Middle: AreaTouch = {x + halfW - w / 2, y + halfH - h / 2, w, h}; break;
@@ -45,21 +44,17 @@ void TouchScreenVal::Initial(ScreenSize screen) {
         case TouchPosition::MyPoint2:
         case TouchPosition::MyPoint3: break;
     }
-    buttonPositionInitial = Centre(AreaTouch);
+    buttonPositionInitial = AreaTouch.center();
 }
 
-bool TouchScreenVal::Contains(Vec2 p) const {
-    return p.x >= AreaTouch.x && p.x <= AreaTouch.x + AreaTouch.z && p.y >= AreaTouch.y &&
-           p.y <= AreaTouch.y + AreaTouch.w;
-}
-
-Vec2 TouchScreenVal::OnDragDirectionMultiTouch(bool fixdrag, std::span<const FingerTouch> touches, ScreenSize screen) {
+Vec2 TouchScreenVal::OnDragDirectionMultiTouch(bool fixdrag, std::span<const Touch> touches, ScreenSize screen) {
     buttonPosition = buttonPositionInitial;
     Vec2 result(0, 0);
-    for (const FingerTouch& touch : touches) {
+    for (const Touch& touch : touches) {
         const Vec2 p(touch.position.x, static_cast<float>(screen.height) - touch.position.y);
-        if (!Contains(p)) continue;
-        if (touch.phase == FingerPhase::Began) {
+        // Edges count as inside.
+        if (!AreaTouch.Contains(p)) continue;
+        if (touch.phase == TouchPhase::Began) {
             // While a finger is captured, new fingers are ignored.
             if (!IsPressed) {
                 tempFingerId = touch.fingerId;
@@ -80,17 +75,17 @@ Vec2 TouchScreenVal::OnDragDirectionMultiTouch(bool fixdrag, std::span<const Fin
     return result;
 }
 
-PadDrawing TouchScreenVal::Draw(std::span<const FingerTouch> touches, ScreenSize screen, float deltaTime) {
-    for (const FingerTouch& touch : touches)
-        if (touch.phase == FingerPhase::Ended || touch.phase == FingerPhase::Cancelled) IsPressed = false;
+PadDrawing TouchScreenVal::Draw(std::span<const Touch> touches, ScreenSize screen, float deltaTime) {
+    for (const Touch& touch : touches)
+        if (touch.IsEnding()) IsPressed = false;
     Initial(screen);
-    buttonPositionInitial = Lerp(buttonPositionInitial, Centre(AreaTouch), 3 * deltaTime);
+    buttonPositionInitial = Lerp(buttonPositionInitial, AreaTouch.center(), 3 * deltaTime);
 
     PadDrawing drawing;
     if (!ImgBG.empty()) drawing.background = AreaTouch;
     if (!ImgButton.empty()) {
-        const float side = AreaTouch.z * (IsPressed ? 0.75f : 0.5f);
-        drawing.knob = Vec4(buttonPosition.x - side / 2, buttonPosition.y - side / 2, side, side);
+        const float side = AreaTouch.width * (IsPressed ? 0.75f : 0.5f);
+        drawing.knob = Rect{buttonPosition.x - side / 2, buttonPosition.y - side / 2, side, side};
     }
     return drawing;
 }

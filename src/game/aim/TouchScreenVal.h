@@ -1,13 +1,15 @@
 #pragma once
-// One finger tracked inside one rectangle of the screen. Rectangles are GUI pixels
-// (x, y, width, height) with the origin at the top-left corner and y growing downwards;
-// touches arrive in screen pixels with the origin at the bottom-left.
+// One finger tracked inside one rectangle of the screen. Rectangles are GUI pixels with the
+// origin at the top-left corner and y growing downwards; touches arrive in screen pixels with
+// the origin at the bottom-left.
 #include <optional>
 #include <span>
 #include <string>
 
 #include "engine/Math.h"
 #include "engine/Reflection.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Rect.h"
 
 namespace vx::game {
 
@@ -27,32 +29,23 @@ enum class TouchPosition {
     BottomRight = 11,
 };
 
-enum class FingerPhase { Began, Moved, Stationary, Ended, Cancelled };
-
-// One current touch as the area sees it.
-struct FingerTouch {
-    int fingerId = 0;
-    Vec2 position{0};  // pixels, origin bottom-left
-    FingerPhase phase = FingerPhase::Began;
-};
-
 struct ScreenSize {
     int width = 0;
     int height = 0;
 };
 
-// What Draw asks to be painted, in GUI pixels (x, y, width, height).
+// What Draw asks to be painted, in GUI pixels.
 struct PadDrawing {
-    std::optional<Vec4> background;
-    std::optional<Vec4> knob;
+    std::optional<Rect> background;
+    std::optional<Rect> knob;
 };
 
 class TouchScreenVal {
     VX_RECORD(TouchScreenVal)
 public:
     TouchPosition Position = TouchPosition::TopLeft;
-    Vec4 ButtonArea{0};
-    Vec4 AreaTouch{0};
+    Rect ButtonArea;
+    Rect AreaTouch;
     Vec2 controllerPositionTemp{0};
     Vec2 controllerPositionNext{0};
     std::string ImgBG;      // texture name; empty: none
@@ -68,11 +61,9 @@ public:
     // Resolves AreaTouch on a screen of this size.
     void Initial(ScreenSize screen);
     // Travel of the tracked finger, in GUI pixels, since the previous call.
-    Vec2 OnDragDirectionMultiTouch(bool fixdrag, std::span<const FingerTouch> touches, ScreenSize screen);
+    Vec2 OnDragDirectionMultiTouch(bool fixdrag, std::span<const Touch> touches, ScreenSize screen);
     // Release check and area refresh; answers where the pad images go.
-    PadDrawing Draw(std::span<const FingerTouch> touches, ScreenSize screen, float deltaTime);
-
-    bool Contains(Vec2 guiPoint) const;
+    PadDrawing Draw(std::span<const Touch> touches, ScreenSize screen, float deltaTime);
 };
 
 }  // namespace vx::game

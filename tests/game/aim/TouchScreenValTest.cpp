@@ -7,8 +7,6 @@
 namespace vx::test {
 namespace {
 
-using game::FingerPhase;
-using game::FingerTouch;
 using game::ScreenSize;
 using game::TouchPosition;
 using game::TouchScreenVal;
@@ -18,12 +16,12 @@ constexpr ScreenSize kScreen{1281, 801};
 
 struct AreaCase {
     TouchPosition position;
-    Vec4 buttonArea;
-    Vec4 expected;
+    Rect buttonArea;
+    Rect expected;
 };
 
 TEST(TouchScreenValArea, EveryAnchorResolvesItsArea) {
-    const Vec4 b(10, 20, 300, 200);
+    const Rect b{10, 20, 300, 200};
     const AreaCase cases[] = {
         {TouchPosition::Top, b, {500, 20, 300, 200}},
         {TouchPosition::Middle, b, {500, 320, 300, 200}},
@@ -50,7 +48,7 @@ TEST(TouchScreenValArea, EveryAnchorResolvesItsArea) {
         pad.Initial(kScreen);
         EXPECT_EQ(pad.AreaTouch, c.expected) << static_cast<int>(c.position);
         EXPECT_EQ(pad.buttonPositionInitial,
-                  Vec2(c.expected.x + c.expected.z / 2, c.expected.y + c.expected.w / 2))
+                  Vec2(c.expected.x + c.expected.width / 2, c.expected.y + c.expected.height / 2))
             << static_cast<int>(c.position);
     }
 }
@@ -64,75 +62,81 @@ protected:
         pad.Initial(screen);
     }
     // A touch at GUI point (x, y); touches themselves count y from the bottom.
-    static FingerTouch At(int id, float x, float y, FingerPhase phase) { return {id, Vec2(x, 600 - y), phase}; }
-    Vec2 Drag(std::vector<FingerTouch> touches, bool fixdrag = true) {
+    static Touch At(int id, float x, float y, TouchPhase phase) {
+        Touch t;
+        t.fingerId = id;
+        t.position = Vec2(x, 600 - y);
+        t.phase = phase;
+        return t;
+    }
+    Vec2 Drag(std::vector<Touch> touches, bool fixdrag = true) {
         return pad.OnDragDirectionMultiTouch(fixdrag, touches, screen);
     }
-    void Release(std::vector<FingerTouch> touches) { pad.Draw(touches, screen, 1.0f / 60); }
+    void Release(std::vector<Touch> touches) { pad.Draw(touches, screen, 1.0f / 60); }
 
     ScreenSize screen{800, 600};
     TouchScreenVal pad;
 };
 
 TEST_F(TouchScreenValDrag, CapturedFingerReportsSmoothedTravel) {
-    EXPECT_EQ(Drag({At(3, 100, 100, FingerPhase::Began)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(3, 100, 100, TouchPhase::Began)}), Vec2(0, 0));
     EXPECT_TRUE(pad.IsPressed);
     EXPECT_EQ(pad.tempFingerId, 3);
-    EXPECT_EQ(Drag({At(3, 200, 100, FingerPhase::Moved)}), Vec2(100, 0));
+    EXPECT_EQ(Drag({At(3, 200, 100, TouchPhase::Moved)}), Vec2(100, 0));
     // A finger that stops still yields a travel that halves every frame.
-    EXPECT_EQ(Drag({At(3, 200, 100, FingerPhase::Stationary)}), Vec2(50, 0));
-    EXPECT_EQ(Drag({At(3, 200, 100, FingerPhase::Stationary)}), Vec2(25, 0));
+    EXPECT_EQ(Drag({At(3, 200, 100, TouchPhase::Stationary)}), Vec2(50, 0));
+    EXPECT_EQ(Drag({At(3, 200, 100, TouchPhase::Stationary)}), Vec2(25, 0));
     // GUI y grows downwards: moving the finger up gives negative travel.
-    EXPECT_EQ(Drag({At(3, 200, 60, FingerPhase::Moved)}), Vec2(12.5f, -40));
+    EXPECT_EQ(Drag({At(3, 200, 60, TouchPhase::Moved)}), Vec2(12.5f, -40));
     EXPECT_EQ(pad.buttonPosition, Vec2(200, 60));
 }
 
 TEST_F(TouchScreenValDrag, WithoutFixdragTravelIsFromTheCapturePoint) {
-    Drag({At(0, 100, 100, FingerPhase::Began)}, false);
-    EXPECT_EQ(Drag({At(0, 110, 100, FingerPhase::Moved)}, false), Vec2(10, 0));
-    EXPECT_EQ(Drag({At(0, 120, 100, FingerPhase::Moved)}, false), Vec2(20, 0));
+    Drag({At(0, 100, 100, TouchPhase::Began)}, false);
+    EXPECT_EQ(Drag({At(0, 110, 100, TouchPhase::Moved)}, false), Vec2(10, 0));
+    EXPECT_EQ(Drag({At(0, 120, 100, TouchPhase::Moved)}, false), Vec2(20, 0));
 }
 
 TEST_F(TouchScreenValDrag, FingerDownOutsideTheAreaIsNotCaptured) {
-    EXPECT_EQ(Drag({At(1, 500, 100, FingerPhase::Began)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(1, 500, 100, TouchPhase::Began)}), Vec2(0, 0));
     EXPECT_FALSE(pad.IsPressed);
-    EXPECT_EQ(Drag({At(1, 300, 100, FingerPhase::Moved)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(1, 300, 100, TouchPhase::Moved)}), Vec2(0, 0));
     EXPECT_FALSE(pad.IsPressed);
 }
 
 TEST_F(TouchScreenValDrag, EdgesCountAsInside) {
-    Drag({At(1, 400, 600, FingerPhase::Began)});
+    Drag({At(1, 400, 600, TouchPhase::Began)});
     EXPECT_TRUE(pad.IsPressed);
 }
 
 TEST_F(TouchScreenValDrag, TrackedFingerOutsideStopsSteeringUntilItReturns) {
-    Drag({At(1, 300, 100, FingerPhase::Began)});
-    EXPECT_EQ(Drag({At(1, 500, 100, FingerPhase::Moved)}), Vec2(0, 0));
-    EXPECT_EQ(Drag({At(1, 450, 100, FingerPhase::Moved)}), Vec2(0, 0));
+    Drag({At(1, 300, 100, TouchPhase::Began)});
+    EXPECT_EQ(Drag({At(1, 500, 100, TouchPhase::Moved)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(1, 450, 100, TouchPhase::Moved)}), Vec2(0, 0));
     // Back inside: travel from the trailing point, which stayed where the finger left.
-    EXPECT_EQ(Drag({At(1, 390, 100, FingerPhase::Moved)}), Vec2(90, 0));
+    EXPECT_EQ(Drag({At(1, 390, 100, TouchPhase::Moved)}), Vec2(90, 0));
 }
 
 TEST_F(TouchScreenValDrag, SecondFingerIsIgnoredWhileOneIsCaptured) {
-    Drag({At(1, 100, 100, FingerPhase::Began)});
-    const Vec2 d = Drag({At(1, 110, 100, FingerPhase::Moved), At(2, 50, 50, FingerPhase::Began)});
+    Drag({At(1, 100, 100, TouchPhase::Began)});
+    const Vec2 d = Drag({At(1, 110, 100, TouchPhase::Moved), At(2, 50, 50, TouchPhase::Began)});
     EXPECT_EQ(d, Vec2(10, 0));
     EXPECT_EQ(pad.tempFingerId, 1);
-    EXPECT_EQ(Drag({At(2, 80, 50, FingerPhase::Moved)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(2, 80, 50, TouchPhase::Moved)}), Vec2(0, 0));
 }
 
 TEST_F(TouchScreenValDrag, AnyEndedFingerReleasesButTheOldIdStillSteers) {
-    Drag({At(1, 100, 100, FingerPhase::Began)});
-    Release({At(1, 100, 100, FingerPhase::Stationary), At(2, 50, 50, FingerPhase::Ended)});
+    Drag({At(1, 100, 100, TouchPhase::Began)});
+    Release({At(1, 100, 100, TouchPhase::Stationary), At(2, 50, 50, TouchPhase::Ended)});
     EXPECT_FALSE(pad.IsPressed);
     // The id is compared whatever the pressed flag says.
-    EXPECT_EQ(Drag({At(1, 120, 100, FingerPhase::Moved)}), Vec2(20, 0));
+    EXPECT_EQ(Drag({At(1, 120, 100, TouchPhase::Moved)}), Vec2(20, 0));
     EXPECT_TRUE(pad.IsPressed);
     // Released again, a new finger is captured and the old one no longer steers.
-    Release({At(1, 120, 100, FingerPhase::Cancelled)});
-    Drag({At(4, 300, 300, FingerPhase::Began), At(1, 130, 100, FingerPhase::Moved)});
+    Release({At(1, 120, 100, TouchPhase::Canceled)});
+    Drag({At(4, 300, 300, TouchPhase::Began), At(1, 130, 100, TouchPhase::Moved)});
     EXPECT_EQ(pad.tempFingerId, 4);
-    EXPECT_EQ(Drag({At(1, 140, 100, FingerPhase::Moved)}), Vec2(0, 0));
+    EXPECT_EQ(Drag({At(1, 140, 100, TouchPhase::Moved)}), Vec2(0, 0));
 }
 
 TEST_F(TouchScreenValDrag, DrawFollowsTheScreenAndPlacesThePadImages) {
@@ -142,16 +146,16 @@ TEST_F(TouchScreenValDrag, DrawFollowsTheScreenAndPlacesThePadImages) {
     pad.Position = TouchPosition::TopRight;
     screen = {1000, 600};
     game::PadDrawing drawing = pad.Draw({}, screen, 0.1f);
-    EXPECT_EQ(pad.AreaTouch, Vec4(600, 0, 400, 600));
-    EXPECT_EQ(drawing.background, Vec4(600, 0, 400, 600));
+    EXPECT_EQ(pad.AreaTouch, (Rect{600, 0, 400, 600}));
+    EXPECT_EQ(drawing.background, (Rect{600, 0, 400, 600}));
     // At rest the knob sits at the area centre, a square half the area's width.
     Drag({});
     drawing = pad.Draw({}, screen, 0.1f);
-    EXPECT_EQ(drawing.knob, Vec4(700, 200, 200, 200));
+    EXPECT_EQ(drawing.knob, (Rect{700, 200, 200, 200}));
     // Pressed: three quarters of the width, centred on the finger.
-    Drag({At(1, 700, 300, FingerPhase::Began)});
+    Drag({At(1, 700, 300, TouchPhase::Began)});
     drawing = pad.Draw({}, screen, 0.1f);
-    EXPECT_EQ(drawing.knob, Vec4(550, 150, 300, 300));
+    EXPECT_EQ(drawing.knob, (Rect{550, 150, 300, 300}));
 }
 
 }  // namespace
