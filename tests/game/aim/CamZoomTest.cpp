@@ -1,34 +1,16 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "game/aim/AimTest.h"
-#include "game/aim/ByName.h"
 #include "game/aim/CamZoom.h"
+#include "game/aim/StandIn.h"
+#include "support/SceneTestWorld.h"
 
 namespace vx::test {
 namespace {
 
 using game::CamZoom;
-
-// The gun controller comes with the weapons; until then a stand-in with its one field.
-class GunControllerStandIn : public Behaviour {
-public:
-    using Self = GunControllerStandIn;
-    using Base = Behaviour;
-    static TypeInfo& StaticType() {
-        static TypeInfo& info = BuildComponentType<GunControllerStandIn>("CurrentGunHandling");
-        return info;
-    }
-    const TypeInfo& GetType() const override { return StaticType(); }
-    static void Describe(TypeBuilder<GunControllerStandIn>& t) { t.VX_FIELD(selectedGun); }
-    int selectedGun = 0;
-};
-
-const TypeInfo& GunControllerType() {
-    if (const TypeInfo* real = Types::Find("CurrentGunHandling")) return *real;
-    Types::Register(GunControllerStandIn::StaticType());
-    return GunControllerStandIn::StaticType();
-}
 
 class CamZoomTest : public AimTest {
 protected:
@@ -46,13 +28,8 @@ protected:
         zoom->childCam2 = c2;
         zoom->zoomValue = 45;
     }
-    // A gun rack holding gun `gun`; its own steps stay off so only the field matters.
     Entity* AddGunRack(const std::string& name, int gun) {
-        auto rack = world->NewDetachedEntity(name);
-        auto* controller = static_cast<Behaviour*>(rack->AddComponent(GunControllerType()));
-        controller->SetEnabled(false);
-        EXPECT_TRUE(game::byname::WriteField(*controller, "selectedGun", gun));
-        return world->Attach(std::move(rack));
+        return AddPart(*world, name, "CurrentGunHandling", {{"selectedGun", gun}});
     }
 
     Camera* mainCam = nullptr;
@@ -141,9 +118,62 @@ TEST_F(CamZoomTest, StartSchedulesTheGunCheck) {
     EXPECT_EQ(zoom->zoomValue, 26.0f);
 }
 
+TEST_F(CamZoomTest, GunOfTheLevelsRackWinsOverOtherControllers) {
+    AddGunRack("Decoy", 1);
+    AddGunRack("Rack", 6);
+    AddPart(*world, "Level", "GameManager", {{"allPlayerGuns", "Rack"}});
+    zoom->CheckZoomingValue();
+    EXPECT_EQ(zoom->zoomValue, 35.0f);
+}
+
 TEST_F(CamZoomTest, WithoutGunsTheSceneZoomStays) {
     Frames(20);
     EXPECT_EQ(zoom->zoomValue, 45.0f);
+}
+
+// The second tutorial: the first zoom hands the player over to shooting.
+class CamZoomTutorialTest : public SceneTest {
+protected:
+    void Build(const std::string& sceneName, bool firstZoomCheck) {
+        ASSERT_TRUE(scenes->LoadSceneNow(temp.Write(sceneName + ".json", R"({"entities": []})")));
+        Entity* hud = world->CreateEntity("Hud");
+        zoomBtn = world->CreateEntity("ZoomBtn", hud)->AddComponent<Image>();
+        shootBtn = world->CreateEntity("ShootBtn", hud)->AddComponent<Image>();
+        shootBtn->enabled = false;
+        AddPart(*world, "HudRoot", "HUD", {{"zoomBtn", "Hud/ZoomBtn"}, {"shootButton", "Hud/ShootBtn"}});
+        Entity* player = world->CreateEntity("Player");
+        zoomHint = world->CreateEntity("ZoomHint", player);
+        Entity* help = AddPart(*world, "AimHelp", "BulletPointRayCast", {{"zoomHelp", "Player/ZoomHint"}});
+        help->SetParent(player);
+        AddPart(*world, "Level", "GameManager",
+                {{"_hud", "HudRoot"}, {"mainPlayer", "Player"}, {"firstZoomCheck", firstZoomCheck}});
+        Entity* camera = world->CreateEntity("Main Camera");
+        camera->AddComponent<Camera>();
+        zoom = camera->AddComponent<CamZoom>();
+    }
+    Image* zoomBtn = nullptr;
+    Image* shootBtn = nullptr;
+    Entity* zoomHint = nullptr;
+    CamZoom* zoom = nullptr;
+};
+
+TEST_F(CamZoomTutorialTest, FirstZoomLocksZoomButtonShowsShootButtonHidesHint) {
+    Build("TutorialHelp2", false);
+    zoom->CheckZoom();
+    EXPECT_FALSE(zoomBtn->raycastTarget);
+    EXPECT_TRUE(shootBtn->enabled);
+    EXPECT_FALSE(zoomHint->IsActiveSelf());
+}
+
+TEST_F(CamZoomTutorialTest, NothingHappensOnceTheFirstShotWasFiredOrInOtherScenes) {
+    for (const auto& [scene, firstZoomCheck] : {std::pair{"TutorialHelp2", true}, std::pair{"Level1", false}}) {
+        Build(scene, firstZoomCheck);
+        zoom->CheckZoom();
+        EXPECT_TRUE(zoomBtn->raycastTarget) << scene;
+        EXPECT_FALSE(shootBtn->enabled) << scene;
+        EXPECT_TRUE(zoomHint->IsActiveSelf()) << scene;
+        world->ClearScene();
+    }
 }
 
 }  // namespace
