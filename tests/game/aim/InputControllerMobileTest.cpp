@@ -1,7 +1,10 @@
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Gui.h"
 #include "game/aim/AimTest.h"
+#include "game/aim/CamZoom.h"
 #include "game/aim/InputControllerMobile.h"
+#include "support/SceneTestWorld.h"
 
 namespace vx::test {
 namespace {
@@ -95,6 +98,48 @@ TEST_F(InputControllerMobileTest, PadImagesAreDrawnOnlyWhenSet) {
     EXPECT_EQ(Gui::Items()[0].rect, (Rect{0, 0, 400, 600}));
     EXPECT_EQ(Gui::Items()[1].texture, "pad_knob");
     EXPECT_EQ(Gui::Items()[1].rect, (Rect{100, 200, 200, 200}));
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+using game::RotationController;
+
+// The rig as a level scene writes it; the same text is in the aiming notes for scene authors.
+TEST_F(SceneTest, RigFromASceneFileAimsAndZooms) {
+    const std::string scene = temp.Write("AimRig.json", R"({"entities": [
+      {"name": "Helicopter", "children": [
+        {"name": "AimRig", "components": [
+          {"InputControllerMobile": {"touchAim": {"Position": 3, "ButtonArea": [0, 0, 1280, 800]}}},
+          {"RotationController": {"clamXMax": 75, "clamYMin": -30, "minimumY": -30, "clamYMax": 30, "maximumY": 30}}],
+         "children": [
+          {"name": "Camera", "tag": "MainCamera", "components": [
+            {"Camera": {"fieldOfView": 60}},
+            {"CamZoom": {"childCam1": "Helicopter/AimRig/Camera/ScopeCam1",
+                         "childCam2": "Helicopter/AimRig/Camera/ScopeCam2", "zoomValue": 30}},
+            {"CameraShakeNew": {}}],
+           "children": [
+            {"name": "ScopeCam1", "components": [{"Camera": {"fieldOfView": 60}}]},
+            {"name": "ScopeCam2", "components": [{"Camera": {"fieldOfView": 60}}]}]}]}]},
+      {"name": "PlayerModel", "components": [{"BodyRotateSegment": {"rotateSegment": "PlayerModel"}}]}]})");
+    ASSERT_TRUE(scenes->LoadSceneNow(scene));
+    for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    Input& input = world->GetSystem<Input>();
+    input.TouchDown(0, 640, 400);
+    Frames(1);
+    input.TouchMove(0, 740, 400);
+    Frames(1);
+    auto* rotator = world->FindPath("Helicopter/AimRig")->GetComponent<RotationController>();
+    EXPECT_EQ(rotator->rotationX, 2.0f);
+    Entity* model = world->Find("PlayerModel");
+    EXPECT_LT(Math::Angle(model->transform().localRotation(), rotator->transform().localRotation()), 1e-3f);
+    auto* zoom = world->FindPath("Helicopter/AimRig/Camera")->GetComponent<game::CamZoom>();
+    zoom->CheckZoom();
+    Frames(1);
+    EXPECT_EQ(world->FindPath("Helicopter/AimRig/Camera/ScopeCam2")->GetComponent<Camera>()->fieldOfView, 57.0f);
 }
 
 }  // namespace
