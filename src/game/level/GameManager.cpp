@@ -3,6 +3,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "game/aim/CamZoom.h"
+#include "game/aim/CameraShakeNew.h"
+#include "game/aim/RotationController.h"
 #include "game/core/ByType.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneFlow.h"
@@ -307,7 +310,12 @@ void GameManager::SetRouteEnabled(bool on) {
 }
 
 void GameManager::SetAimingEnabled(bool on) {
-    SetBehaviourEnabled(VX_REF(mainHelicopter), "RotationController", /*below=*/true, on);
+    Entity* helicopterEntity = VX_REF(mainHelicopter);
+    if (!helicopterEntity) return;
+    // Inactive parts count: at creation the helicopter's tree may not have joined the scene yet.
+    if (auto* aim = helicopterEntity->GetComponentInChildren<RotationController>(/*includeInactive=*/true))
+        aim->SetEnabled(on);
+    else ref_.Report(*this, "mainHelicopter", "has no RotationController below it");
 }
 
 void GameManager::EnableControl() { SetAimingEnabled(true); }
@@ -322,8 +330,8 @@ void GameManager::DisableControls() {
         ref_.Report(*this, "MainCamera", "is not in the scene (no entity tagged \"MainCamera\")");
         return;
     }
-    SetBehaviourEnabled(camera, "CameraShakeNew", false, false);
-    SetBehaviourEnabled(camera, "CamZoom", false, false);
+    if (CameraShakeNew* shake = camera->GetComponent<CameraShakeNew>()) shake->SetEnabled(false);
+    if (CamZoom* zoom = camera->GetComponent<CamZoom>()) zoom->SetEnabled(false);
 }
 
 void GameManager::ActivateHelicopterWayPoints() { SetRouteEnabled(true); }
@@ -375,11 +383,16 @@ void GameManager::EndView() {
     fx::RotateTo(camera, Vec3(357, 205.46f, 0), 2.0f, Ease::OutExpo, /*local=*/true);
 }
 
+void GameManager::ZoomOut() {
+    Entity* camera = world().FindWithTag("MainCamera");
+    if (CamZoom* zoom = camera ? camera->GetComponent<CamZoom>() : nullptr) zoom->ZoomOut();
+}
+
 void GameManager::ChangeCamera() {
     if (ObjectRotateTo* spin = ref_.On<ObjectRotateTo>(*this, fanTop, "fanTop")) spin->SetEnabled(true);
     if (ObjectRotateTo* spin = ref_.On<ObjectRotateTo>(*this, fanBehind, "fanBehind")) spin->SetEnabled(true);
     Show(VX_REF(interior), true);
-    if (Behaviour* zoom = FindBehaviour(world().FindWithTag("MainCamera"), "CamZoom", false)) zoom->Call("ZoomOut");
+    ZoomOut();
     winRandomAnim = Random::Range(0, 3);
     fx::SetAnimatorInt(VX_REF(mainPlayer), "playerCount", winRandomAnim == 1 ? 25 : 26);
     EndView();
@@ -404,7 +417,7 @@ void GameManager::GameOver() {
     if (ObjectRotateTo* spin = ref_.On<ObjectRotateTo>(*this, fanTop, "fanTop")) spin->SetEnabled(true);
     if (ObjectRotateTo* spin = ref_.On<ObjectRotateTo>(*this, fanBehind, "fanBehind")) spin->SetEnabled(true);
     Show(VX_REF(interior), true);
-    if (Behaviour* zoom = FindBehaviour(world().FindWithTag("MainCamera"), "CamZoom", false)) zoom->Call("ZoomOut");
+    ZoomOut();
 }
 
 void GameManager::CallVictoryAnimation() {}

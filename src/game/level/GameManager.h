@@ -107,6 +107,7 @@ private:
     void SetAimingEnabled(bool on);
     void StartTyping(const Handle<Entity>& text, const char* field);
     void EndView();
+    void ZoomOut();
     void StopShooting();
     void ShowSecondIntroPage();
     void DisableFirstGunAimHelp();

@@ -97,6 +97,51 @@ TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
     EXPECT_EQ(GameManager::_instance.get(), gm);
 }
 
+TEST_F(GameManagerTest, EndOfLevelTurnsTheControlsOffAndZoomsOut) {
+    const struct {
+        bool victory;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.victory ? "victory" : "defeat");
+        world.reset();
+        world = std::make_unique<World>();
+        Types::ResetStatics();
+        Log::ClearLines();
+        Build({1});
+        gm->ContinueGame();
+        ASSERT_TRUE(aim->enabled());
+        ASSERT_TRUE(helicopter->enabled());
+        gm->currentArea = 1;
+        zoom->CheckZoom();
+        world->StepSeconds(1);
+        ASSERT_LT(camera->GetComponent<Camera>()->fieldOfView, 59.0f);
+        if (c.victory) Kill();
+        else hud->HurtPlayer(100);
+        EXPECT_FALSE(aim->enabled());
+        EXPECT_FALSE(helicopter->enabled());
+        EXPECT_FALSE(zoom->enabled());
+        EXPECT_FALSE(shake->enabled());
+        world->StepSeconds(c.victory ? 3.05 : 0.05);
+        EXPECT_FLOAT_EQ(camera->GetComponent<Camera>()->fieldOfView, 60.0f);
+        EXPECT_TRUE(Log::Contains("zooming out"));
+    }
+}
+
+TEST_F(GameManagerTest, TutorialsStartWithAimingOff) {
+    const struct {
+        const char* scene;
+        bool aiming;
+    } cases[] = {{"TutorialHelp1", false}, {"TutorialHelp2", false}, {"Level1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        world.reset();
+        world = std::make_unique<World>();
+        EnterScene(c.scene);
+        Build({1});
+        EXPECT_EQ(aim->enabled(), c.aiming);
+    }
+}
+
 TEST_F(GameManagerTest, KillsBeforeTheFirstAreaClearNothing) {
     Build({1, 1});
     for (int i = 0; i < 5; ++i) Kill();

@@ -5,6 +5,10 @@
 
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "game/aim/CamZoom.h"
+#include "game/aim/CameraShakeNew.h"
+#include "game/aim/RotationController.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -41,8 +45,12 @@ protected:
         interior = world->CreateEntity("interior", heli.get());
         interior->SetActive(false);
         rig = world->CreateEntity("Rig", heli.get());
+        aim = rig->AddComponent<RotationController>();
         camera = world->CreateEntity("Camera", rig);
         camera->tag = "MainCamera";
+        camera->AddComponent<Camera>();
+        zoom = camera->AddComponent<CamZoom>();
+        shake = camera->AddComponent<CameraShakeNew>();
         player = world->CreateEntity("mainPlayer", heli.get());
         player->AddComponent<Animator>()->controller = "PlayerFigure";
         player->AddComponent<Player>();
@@ -166,6 +174,9 @@ protected:
     Entity* interior = nullptr;
     Entity* rig = nullptr;
     Entity* camera = nullptr;
+    RotationController* aim = nullptr;
+    CamZoom* zoom = nullptr;
+    CameraShakeNew* shake = nullptr;
     Entity* player = nullptr;
     Animator* animator() const { return player->GetComponent<Animator>(); }
 };

@@ -36,6 +36,7 @@ TEST_F(PauseTest, PauseStopsClockAndScheduledStepsUntilClosed) {
 
     pause->PauseGame();
     EXPECT_EQ(world->time().timeScale, 0);
+    EXPECT_FALSE(aim->enabled());
     EXPECT_TRUE(pause->pausePage->IsActiveSelf());
     EXPECT_FALSE(hudEntity->IsActiveSelf());
     world->StepSeconds(5);
@@ -44,6 +45,7 @@ TEST_F(PauseTest, PauseStopsClockAndScheduledStepsUntilClosed) {
 
     pause->ClosePause();
     EXPECT_EQ(world->time().timeScale, 1);
+    EXPECT_TRUE(aim->enabled());
     EXPECT_FALSE(pause->pausePage->IsActiveSelf());
     EXPECT_TRUE(hudEntity->IsActiveSelf());
     world->StepSeconds(0.6);
@@ -91,15 +93,31 @@ TEST_F(PauseTest, CheckQuitTwiceReturnsToPlay) {
     BuildWithPanels();
     quit->CheckQuit();
     EXPECT_TRUE(quit->quitIsShowing);
+    EXPECT_FALSE(aim->enabled());
     EXPECT_TRUE(quit->quitPage->IsActiveSelf());
     EXPECT_EQ(world->time().timeScale, 0);
     quit->CheckQuit();
     EXPECT_FALSE(quit->quitIsShowing);
     EXPECT_FALSE(quit->quitPage->IsActiveSelf());
     EXPECT_EQ(world->time().timeScale, 1);
+    EXPECT_TRUE(aim->enabled());
 
     quit->QuitApp();
     EXPECT_EQ(Loading::nextlevel, "Menu");
+}
+
+TEST_F(PauseTest, QuitPageTurnsAimingOnATenthOfASecondAfterTheStartWhateverTheIntroDid) {
+    EnterScene("TutorialHelp1");  // whose intro turns aiming off
+    Build({1});
+    ASSERT_FALSE(aim->enabled());
+    Entity* panels = world->CreateEntity("Panels");
+    quit = panels->AddComponent<QuitIngame>();
+    quit->quitPage = world->CreateEntity("QuitPage", panels);
+    world->StepSeconds(0.08);
+    EXPECT_FALSE(aim->enabled());
+    world->StepSeconds(0.05);
+    EXPECT_TRUE(aim->enabled());
+    EXPECT_FALSE(quit->quitPage->IsActiveSelf());
 }
 
 }  // namespace
