@@ -1,0 +1,26 @@
+#include "app/WindowMain.h"
+
+namespace vx::app {
+namespace {
+WindowMain& Registered() {
+    static WindowMain run = nullptr;
+    return run;
+}
+}  // namespace
+
+void RegisterWindowMain(WindowMain run) { Registered() = run; }
+WindowMain FindWindowMain() { return Registered(); }
+
+const char* ControlsText() {
+    return "Controls (window):\n"
+           "  mouse drag (left button)   aim: the mouse acts as a finger on the touch screen\n"
+           "  touch screen               real touches, several fingers at once\n"
+           "  Left Ctrl (hold)           fire\n"
+           "  right mouse button / Z     scope zoom on and off\n"
+           "  Q / Tab                    change weapon (grenade launcher and back)\n"
+           "  Escape                     back (pause in a level, previous screen in menus)\n"
+           "  F11                        full screen on and off\n"
+           "  on-screen buttons          click or tap them as on a phone\n";
+}
+
+}  // namespace vx::app
