@@ -37,8 +37,9 @@ Shader::~Shader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool Shader::Build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles) {
-    const std::string preamble = ShaderPreamble(gles);
+bool Shader::Build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles,
+                   std::string_view defines) {
+    const std::string preamble = ShaderPreamble(gles) + std::string(defines);
     const GLuint vs = Compile(GL_VERTEX_SHADER, name, preamble + std::string(vertex));
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, name, preamble + std::string(fragment));
     if (!vs || !fs) {

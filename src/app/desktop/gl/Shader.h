@@ -17,7 +17,9 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     // Compiles and links; on failure logs the compiler's message under `name` and returns false.
-    bool Build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles = false);
+    // `defines` ("#define X 1\n" lines) go after the version line of both stages.
+    bool Build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles = false,
+               std::string_view defines = {});
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint id() const { return program_; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/desktop/render/Primitives.h"
 #include "app/desktop/render/Shaders.h"
 
 namespace vx::desktop {
@@ -37,19 +36,33 @@ float MaxScale(const Mat4& m) {
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
-void Uniform(const Shader& s, const char* name, const Color& c) {
-    glUniform3f(s.Uniform(name), c.r, c.g, c.b);
+void Uniform(const Shader& s, const char* name, const Color& c) { glUniform3f(s.Uniform(name), c.r, c.g, c.b); }
+void Uniform(const Shader& s, const char* name, const Vec3& v) { glUniform3f(s.Uniform(name), v.x, v.y, v.z); }
+
+void Blending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
 }
+
+// Radius on screen, in pixels, above which the finest and the middle meshes are used. On a
+// software renderer small triangles cost as much as big ones, so coarse meshes come early.
+const float kFinePixels = 150;
+const float kMediumPixels = 40;
 
 }  // namespace
 
 MeshPass::~MeshPass() {
     if (!instanceBuffer_) return;  // never built: there may be no GL context at all
-    for (GpuMesh& m : meshes_) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vertices) glDeleteBuffers(1, &m.vertices);
-        if (m.indices) glDeleteBuffers(1, &m.indices);
-    }
+    for (auto& levels : meshes_)
+        for (GpuMesh& m : levels) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+        }
     const GLuint buffers[] = {instanceBuffer_, billboardBuffer_};
     glDeleteBuffers(2, buffers);
     const GLuint arrays[] = {billboardVao_, skyVao_};
@@ -59,43 +72,45 @@ MeshPass::~MeshPass() {
 bool MeshPass::Init(bool gles, const Texture* white, const Texture* particle) {
     white_ = white;
     particle_ = particle;
-    if (!meshShader_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles) ||
+    gles_ = gles;
+    if (!MeshShader(false, 0) || !MeshShader(true, 0) ||
         !billboardShader_.Build("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment, gles) ||
         !skyShader_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles))
         return false;
 
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &billboardBuffer_);
-    for (int i = 0; i < int(Primitive::Count); ++i) {
-        const MeshData data = BuildPrimitive(Primitive(i));
-        GpuMesh& m = meshes_[size_t(i)];
-        m.radius = BoundingRadius(data);
-        m.indexCount = GLsizei(data.indices.size());
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
-        glGenBuffers(1, &m.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                     GL_STATIC_DRAW);
-        for (GLuint a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int i = 0; i < int(Primitive::Count); ++i)
+        for (int level = 0; level < kDetailLevels; ++level) {
+            const MeshData data = BuildPrimitive(Primitive(i), level);
+            GpuMesh& m = meshes_[size_t(i)][size_t(level)];
+            m.radius = BoundingRadius(data);
+            m.indexCount = GLsizei(data.indices.size());
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vertices);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+            glGenBuffers(1, &m.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            for (GLuint a = 3; a <= 8; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            PointInstances(m, 0);
         }
-        PointInstances(m, 0);
-    }
 
     // Billboards reuse the quad's corners with their own per-instance data.
-    const GpuMesh& quad = meshes_[size_t(Primitive::Quad)];
+    const GpuMesh& quad = meshes_[size_t(Primitive::Quad)][0];
     glGenVertexArrays(1, &billboardVao_);
     glBindVertexArray(billboardVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad.vertices);
@@ -114,7 +129,7 @@ bool MeshPass::Init(bool gles, const Texture* white, const Texture* particle) {
     return true;
 }
 
-void MeshPass::PointInstances(GpuMesh& mesh, size_t byteOffset) {
+void MeshPass::PointInstances(const GpuMesh& mesh, size_t byteOffset) {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint c = 0; c < 4; ++c)
@@ -126,74 +141,83 @@ void MeshPass::PointInstances(GpuMesh& mesh, size_t byteOffset) {
 }
 
 void MeshPass::Draw(const WorldDraw& world, const CameraView& camera, PassStats& stats) {
-    if (camera.clear == ClearMode::Sky) DrawSky(camera, world.environment);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
 
+    GatherLights(world, camera);
     Collect(world, camera, stats);
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan last frame's storage so the driver need not wait for it.
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
-
-        meshShader_.Use();
-        const Mat4 viewProjection = camera.projection * camera.view;
-        glUniformMatrix4fv(meshShader_.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-        glUniform1i(meshShader_.Uniform("uTexture"), 0);
-        SetLights(world, camera);
-
         glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        DrawBatches(opaqueBatches_, stats);
+        Blending(false);
+        DrawBatches(opaqueBatches_, world, camera, stats);
+    }
+    if (camera.clear == ClearMode::Sky) DrawSky(camera, world.environment);
+    if (!transparentBatches_.empty()) {
         glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawBatches(transparentBatches_, stats);
+        Blending(true);
+        DrawBatches(transparentBatches_, world, camera, stats);
     }
     DrawBillboards(world, camera, stats);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    Blending(false);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
+const Shader* MeshPass::MeshShader(bool textured, int pointLights) {
+    pointLights = std::clamp(pointLights, 0, shaders::kMaxPointLights);
+    std::unique_ptr<Shader>& slot = meshShaders_[textured][size_t(pointLights)];
+    if (slot) return slot.get();
+    bool& failed = meshShaderFailed_[textured][size_t(pointLights)];
+    if (failed) return nullptr;
+    auto shader = std::make_unique<Shader>();
+    const std::string defines =
+        std::string(textured ? "#define TEXTURED 1\n" : "") + "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n";
+    if (!shader->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles_, defines)) {
+        failed = true;  // logged once by Build
+        return nullptr;
+    }
+    slot = std::move(shader);
+    return slot.get();
+}
+
 void MeshPass::DrawSky(const CameraView& camera, const Environment& env) {
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    Blending(false);
+    glDisable(GL_CULL_FACE);
     skyShader_.Use();
-    // Only the direction matters: drop the view's translation.
-    Mat4 rotationOnly = camera.view;
-    rotationOnly[3] = Vec4(0, 0, 0, 1);
-    const Mat4 inverse = glm::inverse(camera.projection * rotationOnly);
-    glUniformMatrix4fv(skyShader_.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3f(skyShader_.Uniform("uCameraPosition"), 0, 0, 0);
+    // The camera's axes are the rows of the view rotation; the projection's diagonal gives the
+    // tangents of the half view angles.
+    const Mat4& v = camera.view;
+    const Vec3 right(v[0][0], v[1][0], v[2][0]), up(v[0][1], v[1][1], v[2][1]), forward(v[0][2], v[1][2], v[2][2]);
+    const float tanX = camera.projection[0][0] != 0 ? 1.0f / camera.projection[0][0] : 1.0f;
+    const float tanY = camera.projection[1][1] != 0 ? 1.0f / camera.projection[1][1] : 1.0f;
+    Uniform(skyShader_, "uForward", forward);
+    Uniform(skyShader_, "uRight", right * tanX);
+    Uniform(skyShader_, "uUp", up * tanY);
     Uniform(skyShader_, "uTop", env.skyTop);
     Uniform(skyShader_, "uHorizon", env.skyHorizon);
     Uniform(skyShader_, "uBottom", env.skyBottom);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
 }
 
-void MeshPass::SetLights(const WorldDraw& world, const CameraView& camera) {
-    const Environment& env = world.environment;
-    Vec3 dirDirection[shaders::kMaxDirectionalLights], dirColor[shaders::kMaxDirectionalLights];
-    Vec3 pointPosition[shaders::kMaxPointLights];
-    Vec4 pointColorRange[shaders::kMaxPointLights];
-    int dirCount = 0, pointCount = 0;
+void MeshPass::GatherLights(const WorldDraw& world, const CameraView& camera) {
+    lights_ = {};
     // Point lights nearest the camera win when there are more than the shader takes.
     std::vector<const LightDraw*> points;
     for (const LightDraw& l : world.lights) {
-        if (!l.point) {
-            if (dirCount == shaders::kMaxDirectionalLights) continue;
-            dirDirection[dirCount] = Math::Normalized(l.direction);
-            dirColor[dirCount++] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
-        } else {
+        if (l.point) {
             points.push_back(&l);
+        } else if (lights_.directional < shaders::kMaxDirectionalLights) {
+            lights_.direction[lights_.directional] = Math::Normalized(l.direction);
+            lights_.directionalColor[lights_.directional++] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
         }
     }
     if (int(points.size()) > shaders::kMaxPointLights)
@@ -203,77 +227,116 @@ void MeshPass::SetLights(const WorldDraw& world, const CameraView& camera) {
                                      glm::distance(b->position, camera.position);
                           });
     for (const LightDraw* l : points) {
-        if (pointCount == shaders::kMaxPointLights) break;
-        pointPosition[pointCount] = l->position;
-        pointColorRange[pointCount++] =
-            Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, std::max(l->range, 1e-3f));
+        if (lights_.points == shaders::kMaxPointLights) break;
+        lights_.pointPosition[lights_.points] = l->position;
+        lights_.pointColorRange[lights_.points++] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity,
+                                                         l->color.b * l->intensity, std::max(l->range, 1e-3f));
     }
-    const Shader& s = meshShader_;
+}
+
+void MeshPass::SetUniforms(const Shader& s, const WorldDraw& world, const CameraView& camera) {
+    const Environment& env = world.environment;
+    const Mat4 viewProjection = camera.projection * camera.view;
+    glUniformMatrix4fv(s.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1i(s.Uniform("uTexture"), 0);
     Uniform(s, "uAmbient", env.ambient);
-    glUniform1i(s.Uniform("uDirectionalCount"), dirCount);
-    if (dirCount) {
-        glUniform3fv(s.Uniform("uDirectionalDirection"), dirCount, &dirDirection[0].x);
-        glUniform3fv(s.Uniform("uDirectionalColor"), dirCount, &dirColor[0].x);
+    glUniform1i(s.Uniform("uDirectionalCount"), lights_.directional);
+    if (lights_.directional) {
+        glUniform3fv(s.Uniform("uDirectionalDirection"), lights_.directional, &lights_.direction[0].x);
+        glUniform3fv(s.Uniform("uDirectionalColor"), lights_.directional, &lights_.directionalColor[0].x);
     }
-    glUniform1i(s.Uniform("uPointCount"), pointCount);
-    if (pointCount) {
-        glUniform3fv(s.Uniform("uPointPosition"), pointCount, &pointPosition[0].x);
-        glUniform4fv(s.Uniform("uPointColorRange"), pointCount, &pointColorRange[0].x);
+    if (lights_.points) {
+        glUniform3fv(s.Uniform("uPointPosition"), lights_.points, &lights_.pointPosition[0].x);
+        glUniform4fv(s.Uniform("uPointColorRange"), lights_.points, &lights_.pointColorRange[0].x);
     }
-    glUniform3f(s.Uniform("uCameraPosition"), camera.position.x, camera.position.y, camera.position.z);
+    Uniform(s, "uCameraPosition", camera.position);
     glUniform3f(s.Uniform("uFog"), env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
     Uniform(s, "uFogColor", env.fogColor);
 }
 
+bool MeshPass::ReachedByPointLight(const Vec3& centre, float radius) const {
+    for (int i = 0; i < lights_.points; ++i) {
+        const float reach = lights_.pointColorRange[i].w + radius;
+        const Vec3 d = lights_.pointPosition[i] - centre;
+        if (glm::dot(d, d) < reach * reach) return true;
+    }
+    return false;
+}
+
+int MeshPass::DetailFor(const MeshDraw& d, const CameraView&, float distance) const {
+    const float pixels = meshes_[size_t(d.mesh)][0].radius * MaxScale(d.model) * pixelsPerUnit_ / std::max(distance, 1e-3f);
+    return pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2;
+}
+
 void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassStats& stats) {
     const auto planes = FrustumPlanes(camera.projection * camera.view);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pixelsPerUnit_ = camera.projection[1][1] * 0.5f * float(viewport[3]);
     opaque_.clear();
-    sorted_.clear();
+    transparent_.clear();
     for (const MeshDraw& d : world.meshes) {
         if (!(camera.layerMask & (1u << (d.layer & 31)))) continue;
         const Vec3 centre(d.model[3]);
-        if (Outside(planes, centre, meshes_[size_t(d.mesh)].radius * MaxScale(d.model))) {
+        const float radius = meshes_[size_t(d.mesh)][0].radius * MaxScale(d.model);
+        if (Outside(planes, centre, radius)) {
             ++stats.culled;
             continue;
         }
-        if (d.transparent || d.color.a < 1.0f)
-            sorted_.push_back({glm::dot(centre - camera.position, centre - camera.position), &d});
-        else
-            opaque_.push_back(&d);
+        const Vec3 offset = centre - camera.position;
+        const float distance2 = glm::dot(offset, offset);
+        const Item item{distance2, DetailFor(d, camera, std::sqrt(distance2)), ReachedByPointLight(centre, radius), &d};
+        if (d.transparent || d.color.a < 1.0f) transparent_.push_back(item);
+        else opaque_.push_back(item);
     }
-    // Opaque: group by state. Transparent: farthest first.
-    std::sort(opaque_.begin(), opaque_.end(), [](const MeshDraw* a, const MeshDraw* b) {
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->doubleSided != b->doubleSided) return a->doubleSided < b->doubleSided;
-        return std::less<const Texture*>()(a->texture, b->texture);
+    // Opaque: grouped by state, near to far inside a group so hidden pixels are not shaded.
+    // Transparent: far to near.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.draw->mesh != b.draw->mesh) return a.draw->mesh < b.draw->mesh;
+        if (a.level != b.level) return a.level < b.level;
+        if (a.pointLit != b.pointLit) return a.pointLit < b.pointLit;
+        if (a.draw->doubleSided != b.draw->doubleSided) return a.draw->doubleSided < b.draw->doubleSided;
+        if (a.draw->texture != b.draw->texture) return std::less<const Texture*>()(a.draw->texture, b.draw->texture);
+        return a.distance2 < b.distance2;
     });
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Item& a, const Item& b) { return a.distance2 > b.distance2; });
 
     instances_.clear();
-    auto fill = [&](const MeshDraw* d, std::vector<Batch>& batches) {
-        const Texture* texture = d->texture ? d->texture : white_;
-        if (batches.empty() || batches.back().mesh != d->mesh || batches.back().texture != texture ||
-            batches.back().doubleSided != d->doubleSided)
-            batches.push_back({d->mesh, texture, d->doubleSided, instances_.size(), 0});
+    auto add = [&](const Item& item, std::vector<Batch>& batches) {
+        const MeshDraw& d = *item.draw;
+        const GpuMesh* mesh = &meshes_[size_t(d.mesh)][size_t(item.level)];
+        if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != d.texture ||
+            batches.back().doubleSided != d.doubleSided || batches.back().pointLit != item.pointLit)
+            batches.push_back({mesh, d.texture, d.doubleSided, item.pointLit, instances_.size(), 0});
         ++batches.back().count;
-        instances_.push_back({d->model, d->color, d->emission});
+        instances_.push_back({d.model, d.color, d.emission});
     };
     opaqueBatches_.clear();
     transparentBatches_.clear();
-    for (const MeshDraw* d : opaque_) fill(d, opaqueBatches_);
-    for (const auto& [depth, d] : sorted_) fill(d, transparentBatches_);
+    for (const Item& item : opaque_) add(item, opaqueBatches_);
+    for (const Item& item : transparent_) add(item, transparentBatches_);
     stats.instances += int(instances_.size());
 }
 
-void MeshPass::DrawBatches(const std::vector<Batch>& batches, PassStats& stats) {
+void MeshPass::DrawBatches(const std::vector<Batch>& batches, const WorldDraw& world, const CameraView& camera,
+                           PassStats& stats) {
+    const Shader* current = nullptr;
     for (const Batch& b : batches) {
-        GpuMesh& mesh = meshes_[size_t(b.mesh)];
-        PointInstances(mesh, b.first * sizeof(Instance));
+        const Shader* shader = MeshShader(b.texture != nullptr, b.pointLit ? lights_.points : 0);
+        if (!shader) continue;
+        if (shader != current) {
+            shader->Use();
+            SetUniforms(*shader, world, camera);
+            current = shader;
+        }
+        PointInstances(*b.mesh, b.first * sizeof(Instance));
         if (b.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        b.texture->Bind(0);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
+        (b.texture ? b.texture : white_)->Bind(0);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
         ++stats.drawCalls;
+        stats.triangles += long(b.count) * b.mesh->indexCount / 3;
     }
 }
 
@@ -297,22 +360,19 @@ void MeshPass::DrawBillboards(const WorldDraw& world, const CameraView& camera, 
     const Mat4 viewProjection = camera.projection * camera.view;
     glUniformMatrix4fv(billboardShader_.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
     // The camera's right and up axes are the first two rows of the view rotation.
-    const Vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
-    const Vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
-    glUniform3f(billboardShader_.Uniform("uCameraRight"), right.x, right.y, right.z);
-    glUniform3f(billboardShader_.Uniform("uCameraUp"), up.x, up.y, up.z);
-    glUniform3f(billboardShader_.Uniform("uCameraPosition"), camera.position.x, camera.position.y, camera.position.z);
+    Uniform(billboardShader_, "uCameraRight", Vec3(camera.view[0][0], camera.view[1][0], camera.view[2][0]));
+    Uniform(billboardShader_, "uCameraUp", Vec3(camera.view[0][1], camera.view[1][1], camera.view[2][1]));
+    Uniform(billboardShader_, "uCameraPosition", camera.position);
     const Environment& env = world.environment;
     glUniform3f(billboardShader_.Uniform("uFog"), env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
     Uniform(billboardShader_, "uFogColor", env.fogColor);
     glUniform1i(billboardShader_.Uniform("uTexture"), 0);
 
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Blending(true);
     glDepthMask(GL_FALSE);
     glBindVertexArray(billboardVao_);
-    const GLsizei indexCount = meshes_[size_t(Primitive::Quad)].indexCount;
+    const GLsizei indexCount = meshes_[size_t(Primitive::Quad)][0].indexCount;
     size_t first = 0;
     while (first < sortedBillboards_.size()) {
         const Texture* texture = sortedBillboards_[first].second->texture;
@@ -331,4 +391,3 @@ void MeshPass::DrawBillboards(const WorldDraw& world, const CameraView& camera, 
 }
 
 }  // namespace vx::desktop
-

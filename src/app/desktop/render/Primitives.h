@@ -20,7 +20,9 @@ struct MeshData {
     std::vector<uint16_t> indices;
 };
 
-MeshData BuildPrimitive(Primitive primitive);
+// Level 0 is the finest; sphere, cylinder, capsule and plane get coarser with each level.
+constexpr int kDetailLevels = 3;
+MeshData BuildPrimitive(Primitive primitive, int level = 0);
 const char* PrimitiveName(Primitive primitive);
 
 }  // namespace vx::desktop

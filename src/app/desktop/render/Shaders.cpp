@@ -2,7 +2,10 @@
 
 namespace vx::desktop::shaders {
 
-// Instanced: one model matrix, colour and emission per instance.
+// Instanced: one model matrix, colour and emission per instance. Ambient and directional
+// light and the fog are worked out per vertex (exact on flat faces, and cheap on a software
+// renderer); point lights per fragment. TEXTURED and POINT_LIGHTS are fixed per program: a
+// software renderer pays for branches and loops on uniforms even when they are skipped.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,18 +17,34 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[4];
+uniform vec3 uDirectionalColor[4];
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;  // start, end, on
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vLight;
+out float vFogClear;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Inverse-transpose of rotation x scale without an inverse: divide by the squared scale.
     vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                        dot(model[2].xyz, model[2].xyz));
-    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
+    vec3 n = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-12))));
+    vec3 light = uAmbient;
+    for (int i = 0; i < uDirectionalCount; ++i)
+        light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+    vLight = light;
+    vFogClear = 1.0;
+    if (uFog.z > 0.5)
+        vFogClear = clamp((uFog.y - length(world.xyz - uCameraPosition)) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    vNormal = n;
     vWorld = world.xyz;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
     vColor = iColor;
@@ -40,37 +59,32 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vLight;
+in float vFogClear;
 uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[4];
-uniform vec3 uDirectionalColor[4];
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec4 uPointColorRange[8];
-uniform vec3 uCameraPosition;
-uniform vec3 uFog;  // start, end, on
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPosition[POINT_LIGHTS];
+uniform vec4 uPointColorRange[POINT_LIGHTS];
+#endif
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+    vec3 light = vLight;
+#if POINT_LIGHTS > 0
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient;
-    for (int i = 0; i < uDirectionalCount; ++i)
-        light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
         float distance = length(d);
         float falloff = clamp(1.0 - distance / uPointColorRange[i].w, 0.0, 1.0);
         light += uPointColorRange[i].rgb * (falloff * falloff * max(dot(n, d / max(distance, 1e-4)), 0.0));
     }
-    vec3 color = base.rgb * light + vEmission;
-    if (uFog.z > 0.5) {
-        float distance = length(vWorld - uCameraPosition);
-        float clear = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-        color = mix(uFogColor, color, clear);
-    }
+#endif
+    vec3 color = mix(uFogColor, base.rgb * light + vEmission, vFogClear);
     fragColor = vec4(color, base.a);
 }
 )";
@@ -115,29 +129,32 @@ void main() {
 }
 )";
 
-// One triangle over the viewport; the colour follows the height of the view ray.
+// One triangle over the viewport, drawn behind everything (depth 1) after the opaque meshes
+// so that covered pixels are never shaded. The view ray is linear across the screen, so it is
+// interpolated from the corners.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;  // camera right × tan(half horizontal view angle)
+uniform vec3 uUp;     // camera up × tan(half vertical view angle)
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vNdc = p;
+    vDirection = uForward + uRight * p.x + uUp * p.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
-    float y = direction.y;
-    vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uBottom, pow(-y, 0.35));
+    float y = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+    float up = 1.0 - (1.0 - max(y, 0.0)) * (1.0 - max(y, 0.0));
+    float down = min(-y * 4.0, 1.0);
+    vec3 color = y >= 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uBottom, down);
     fragColor = vec4(color, 1.0);
 }
 )";
