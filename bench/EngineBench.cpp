@@ -41,3 +41,20 @@ static void BM_FrameWithPendingWork(benchmark::State& state) {
     state.SetLabel("10000 calls + 10000 routines");
 }
 BENCHMARK(BM_FrameWithPendingWork)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene whose behaviours each have a routine waiting.
+static void BM_ClearSceneWithWaitingRoutines(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::World world;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Step(1 / 60.f);  // sweeps the routines ended last time
+        for (int i = 0; i < count; ++i)
+            world.CreateEntity("e")->AddComponent<Idle>()->StartRoutine(WaitLong(), "WaitLong");
+        state.ResumeTiming();
+        world.ClearScene();
+    }
+    state.SetLabel(std::to_string(count) + " entities with a routine");
+}
+BENCHMARK(BM_ClearSceneWithWaitingRoutines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -4,49 +4,104 @@
 
 #include <cstdio>
 
-#include "app/WindowMain.h"
-#include "engine/Log.h"
+#include "app/Controls.h"
+#include "app/FrontEnd.h"
 #include "engine/Paths.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/scene/Validation.h"
 
 namespace vx::app {
+namespace {
 
-int RunCli(int argc, char** argv) {
-    CLI::App cli{"Vexhold: a first-person helicopter sniper game."};
-    cli.footer(ControlsText());
-    bool headless = false;
-    std::string scene, dataDir;
-    long long seed = -1;
-    WindowOptions window;
-    cli.add_flag("--headless", headless, "run without window or sound device");
-    cli.add_option("--scene", scene, "start at this scene");
-    cli.add_option("--data-dir", dataDir, "the persistent data folder");
-    cli.add_option("--seed", seed, "seed of the random numbers");
-    cli.add_option("--seconds", window.seconds, "quit after this much game time");
-    cli.add_option("--fps", window.fps, "fixed frame rate (each frame advances 1/fps seconds)");
-    cli.add_option("--screenshot", window.screenshot, "write a PNG of the window (see --at)");
-    cli.add_option("--at", window.screenshotAt, "game time of the screenshot, seconds");
-    cli.add_option("--width", window.width, "window width")->check(CLI::Range(160, 16384));
-    cli.add_option("--height", window.height, "window height")->check(CLI::Range(100, 16384));
-    cli.add_flag("--fullscreen", window.fullscreen, "start in full screen");
-    cli.add_flag("!--no-vsync", window.vsync, "do not wait for the screen's refresh");
-    cli.add_flag("!--no-sound", window.sound, "do not open a sound device");
-    CLI11_PARSE(cli, argc, argv);
+const char* kFooter = R"(
+Script lines: <seconds since start, unscaled> <command> <arguments>; '#' starts a comment.
+  call PATH:Type.Operation [ARG]    set PATH:Type.field VALUE    set-static Type.field VALUE
+  dump PATH:Type.field              dump-static Type.field
+  background  foreground  quit
+  touch-down ID X Y  touch-move ID X Y  touch-up ID  pointer-down X Y  pointer-up X Y
+  key-down NAME  key-up NAME  press PATH  release PATH  click PATH
+PATH is entity names joined by '/' from a scene root; '*' is the first active entity with that
+component type. VALUE is JSON text, or a bare word taken as a string.)";
 
-    if (!dataDir.empty()) Paths::SetPersistentDataPath(dataDir);
-    if (seed >= 0) Random::Seed(static_cast<uint64_t>(seed));
-    if (headless) {
-        std::puts("vexhold: the headless runner is not built yet");
+int Validate(const RunOptions& options) {
+    const std::string dir = options.installedData.empty() ? Paths::InstalledDataPath() : options.installedData;
+    const Validation::Result result = Validation::Run(dir);
+    for (const DataIssue& issue : result.issues) std::printf("%s\n", issue.Text().c_str());
+    if (result.issues.empty()) {
+        std::printf("validate: %d files, no errors\n", result.files);
         return 0;
     }
-    WindowMain run = FindWindowMain();
-    if (!run) {
-        std::fprintf(stderr, "vexhold: this build has no window; use --headless\n");
-        return 2;
+    std::printf("validate: %d files, %zu error%s\n", result.files, result.issues.size(),
+                result.issues.size() == 1 ? "" : "s");
+    return 1;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    CLI::App app{"Vexhold: a first-person helicopter sniper game.", "vexhold"};
+    app.footer(std::string(kFooter) + "\n\n" + ControlsText());
+    RunOptions o;
+    bool validate = false;
+    double seconds = 0;
+    long frames = 0;
+    uint64_t seed = 0;
+
+    app.add_flag("--headless", o.headless, "Run without window or sound device");
+    app.add_option("--scene", o.scene, "Start at this scene (a name, or a path to a scene file)")
+        ->type_name("NAME|FILE");
+    app.add_option("--data-dir", o.dataDir, "Persistent data folder (preferences, save file, caches, log)")
+        ->type_name("DIR");
+    app.add_option("--installed-data", o.installedData,
+                   "Folder of scenes, templates and the build order (default: the game's own)")
+        ->type_name("DIR");
+    app.add_option("--pref", o.prefs, "Set a preference before start: an integer, a float with a dot, "
+                                      "or a quoted string")
+        ->type_name("KEY=VALUE");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
+                       ->type_name("N");
+    auto* fpsOpt = app.add_option("--fps", o.fps, "Frames per second headless (default 60); in the window, a "
+                                                  "fixed frame time of 1/N instead of the measured one")
+                       ->type_name("N")
+                       ->check(CLI::Range(1.0, 10000.0).description(""));
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after this many seconds (unscaled)")
+                           ->type_name("S")
+                           ->check(CLI::NonNegativeNumber.description(""));
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after this many frames")
+                          ->type_name("N")
+                          ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--until-scene", o.untilScene, "Stop at the end of the frame in which this scene became active")
+        ->type_name("NAME");
+    app.add_option("--script", o.script, "Timed input and commands (see below)")->type_name("FILE");
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_option("--report", o.report, "Write a JSON report of the run ('-' for standard output)")
+        ->type_name("FILE|-");
+    app.add_flag("--validate", validate, "Check every data file strictly; exit non-zero on any error");
+    app.add_option("--screenshot", o.screenshot, "Window: write a PNG of the window at the game time --at")
+        ->type_name("FILE");
+    app.add_option("--at", o.screenshotAt, "Window: game time of the screenshot, seconds (default 0)")
+        ->type_name("S")
+        ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--width", o.width, "Window: width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
+    app.add_option("--height", o.height, "Window: height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen");
+    app.add_flag_callback("--no-vsync", [&o] { o.vsync = false; }, "Window: do not wait for the screen's refresh");
+    app.add_flag_callback("--no-sound", [&o] { o.sound = false; }, "Window: do not open a sound device");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
     }
-    World world;
-    return run(world, window);
+    if (*seedOpt) o.seed = seed;
+    if (*secondsOpt) o.seconds = seconds;
+    if (*framesOpt) o.frames = frames;
+    o.fixedStep = bool(*fpsOpt);
+
+    if (validate) return Validate(o);
+    if (!o.headless) {
+        if (FrontEnd window = WindowFrontEnd()) return window(o);
+    }
+    return RunHeadless(o);
 }
 
 }  // namespace vx::app

@@ -3,6 +3,7 @@
 // docs/engine.md; every one may be left empty.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -65,7 +66,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // between OnEnable and OnDisable
     bool startQueued_ = false;
-    int routineCount_ = 0;
+    std::vector<RoutineState*> routines_;  // its running routines, in start order (owned by the world)
 };
 
 }  // namespace vx

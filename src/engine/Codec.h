@@ -47,6 +47,9 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static std::string TypeName() { return "int"; }
     static Json Write(T v, const WriteContext&) { return v; }
     static std::string Read(T& v, const Json& j, const ReadContext&) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(
+                                             std::numeric_limits<long long>::max()))
+            return "integer out of range";
         if (j.is_number_integer()) {
             const long long x = j.get<long long>();
             if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||

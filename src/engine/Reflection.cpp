@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/Component.h"
@@ -109,6 +110,13 @@ int ParseInt(const std::string& s) {
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
+// Float to int without undefined behaviour: out-of-range values saturate, NaN gives 0.
+int FloatToInt(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (f <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
 float ParseFloat(const std::string& s) {
     float v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
@@ -124,8 +132,11 @@ Arg ConvertArg(const Arg& a, ArgKind want) {
         case ArgKind::Int:
         case ArgKind::Bool:
             if (auto* i = std::get_if<int>(&a)) return *i;
-            if (auto* f = std::get_if<float>(&a)) return static_cast<int>(*f);
-            if (auto* s = std::get_if<std::string>(&a)) return ParseInt(*s);
+            if (auto* f = std::get_if<float>(&a)) return FloatToInt(*f);
+            if (auto* s = std::get_if<std::string>(&a)) {
+                if (want == ArgKind::Bool && (*s == "true" || *s == "false")) return *s == "true" ? 1 : 0;
+                return ParseInt(*s);
+            }
             return 0;
         case ArgKind::Float:
             if (auto* f = std::get_if<float>(&a)) return *f;

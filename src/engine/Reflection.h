@@ -14,14 +14,26 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Codec.h"
 
 namespace vx {
 
+class Behaviour;
 class Component;
 class Routine;
+
+// The per-frame steps a behaviour type overrides; the world walks each step's list only
+// through behaviours whose type has that step.
+enum StepHook : uint32_t {
+    kHookPhysicsStep = 1,
+    kHookFrame = 2,
+    kHookLateFrame = 4,
+    kHookGui = 8,
+    kAllStepHooks = 15,
+};
 
 struct FieldInfo {
     std::string name;
@@ -61,6 +73,10 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    // Steps the C++ class `cppType` overrides (all of them when unknown). An object of a
+    // subclass without a descriptor of its own may override more: the world checks cppType.
+    uint32_t stepHooks = kAllStepHooks;
+    const std::type_info* cppType = nullptr;
 
     bool IsA(const TypeInfo& other) const;
     // Searches this type, then its bases.
@@ -178,6 +194,22 @@ using TypeBuilder = DescriptorBuilder<T, true>;
 template <class T>
 using RecordBuilder = DescriptorBuilder<T, false>;
 
+// An inherited step is still Behaviour's own (empty) one: its member pointer names Behaviour.
+template <class T>
+constexpr uint32_t StepHooksOf() {
+    if constexpr (requires { &T::OnFrame; }) {
+        using Step = void (Behaviour::*)();
+        uint32_t hooks = 0;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), Step>) hooks |= kHookPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnFrame), Step>) hooks |= kHookFrame;
+        if (!std::is_same_v<decltype(&T::OnLateFrame), Step>) hooks |= kHookLateFrame;
+        if (!std::is_same_v<decltype(&T::OnGui), Step>) hooks |= kHookGui;
+        return hooks;
+    } else {
+        return 0;
+    }
+}
+
 template <class T>
 TypeInfo& BuildComponentType(const char* name) {
     static_assert(std::is_same_v<typename T::Self, T>, "VX_COMPONENT names another class than the one it is in");
@@ -187,6 +219,8 @@ TypeInfo& BuildComponentType(const char* name) {
     if constexpr (!std::is_same_v<typename T::Base, T>) info.base = &T::Base::StaticType();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.stepHooks = StepHooksOf<T>();
+    info.cppType = &typeid(T);
     TypeBuilder<T> builder(info);
     T::Describe(builder);
     return info;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Object.h"
 
@@ -72,17 +73,18 @@ private:
 };
 
 // What a suspended routine waits for; the world checks it at the routine step.
+// The fields the routine step reads for every routine come first, in one cache line.
 struct RoutineState {
-    std::string name;
-    Handle<Behaviour> owner;
-    Routine::Handle handle;
     WaitKind wait = WaitKind::None;
-    double until = 0;        // Seconds: game time to reach
-    long frameBegun = 0;     // a wait never ends in the frame it began
-    std::weak_ptr<RoutineState> other;  // Routine: the one waited for
-    std::function<bool()> condition;    // Until
     bool done = false;
     bool running = false;    // inside resume(); a stop then only marks it done
+    long frameBegun = 0;     // a wait never ends in the frame it began
+    double until = 0;        // Seconds: game time to reach
+    Handle<Behaviour> owner;
+    Routine::Handle handle;
+    std::string name;
+    std::weak_ptr<RoutineState> other;  // Routine: the one waited for
+    std::function<bool()> condition;    // Until
 };
 
 // Sets the wait of the routine being suspended (implemented by the world).

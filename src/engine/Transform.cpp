@@ -8,14 +8,19 @@ namespace vx {
 
 VX_DESCRIBE(Transform) {}
 
+namespace {
+uint64_t versionCounter = 1;
+}  // namespace
+
+uint64_t Transform::LatestVersion() { return versionCounter; }
+
 Transform* Transform::parentTransform() const {
     Entity* p = entity() ? entity()->parent() : nullptr;
     return p ? &p->transform() : nullptr;
 }
 
 void Transform::MarkDirty() {
-    static uint64_t counter = 1;
-    version_ = ++counter;
+    version_ = ++versionCounter;
     dirty_ = true;
     if (!entity()) return;
     for (const auto& child : entity()->children()) child->transform().MarkDirty();

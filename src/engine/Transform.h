@@ -46,6 +46,8 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets physics skip unchanged placements.
     uint64_t version() const { return version_; }
+    // The newest version handed out to any transform; unchanged means no transform changed.
+    static uint64_t LatestVersion();
 
 private:
     friend class Entity;

@@ -70,9 +70,9 @@ void World::Step(float unscaledDeltaTime) {
     frameStage_ = 7;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, time_.deltaTime);
     frameStage_ = 8;
-    ForEachRunning([](Behaviour& b) { b.OnLateFrame(); });
+    ForEachRunning(kHookLateFrame, [](Behaviour& b) { b.OnLateFrame(); });
     frameStage_ = 9;
-    ForEachRunning([](Behaviour& b) { b.OnGui(); });
+    ForEachRunning(kHookGui, [](Behaviour& b) { b.OnGui(); });
     frameStage_ = 10;
     RunRoutines(true);
     RunRemovals();
@@ -93,10 +93,19 @@ void World::StepSeconds(double seconds, float fps) {
 const std::vector<Behaviour*>& World::BehaviourOrder() {
     if (!orderDirty_ || iterating_ > 0) return order_;
     order_.clear();
+    for (auto& list : stepOrder_) list.clear();
     ForEachRoot([&](Entity& root) {
         root.VisitDown(true, [&](const Entity& e) {
-            for (const auto& c : e.components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) order_.push_back(b);
+            for (const auto& c : e.components()) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (!b) continue;
+                order_.push_back(b);
+                const TypeInfo& type = b->GetType();
+                const uint32_t hooks =
+                    type.cppType && *type.cppType == typeid(*b) ? type.stepHooks : kAllStepHooks;
+                for (StepHook hook : {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookGui})
+                    if (hooks & hook) stepOrder_[HookIndex(hook)].push_back(b);
+            }
             return true;
         });
         return true;
@@ -141,7 +150,7 @@ void World::RunPhysics() {
         ++steps;
         time_.inPhysicsStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        ForEachRunning([](Behaviour& b) { b.OnPhysicsStep(); });
+        ForEachRunning(kHookPhysicsStep, [](Behaviour& b) { b.OnPhysicsStep(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
@@ -150,7 +159,7 @@ void World::RunPhysics() {
 }
 
 void World::RunFrameSteps() {
-    ForEachRunning([](Behaviour& b) { b.OnFrame(); });
+    ForEachRunning(kHookFrame, [](Behaviour& b) { b.OnFrame(); });
 }
 
 // ---------------------------------------------------------------- entities
@@ -171,14 +180,11 @@ Entity* World::Attach(std::unique_ptr<Entity> root, Entity* parent, int index) {
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(root));
     else list.insert(list.begin() + index, std::move(root));
     e->transform().MarkDirty();
-    e->SetAttached(true);
+    // A child joining a tree still under construction stays detached with it.
+    e->SetAttached(parent ? parent->attached_ : true);
     MarkOrderDirty();
     e->RefreshActive(parent ? parent->IsActiveInHierarchy() : true);
     return e;
-}
-
-Entity* World::Instantiate(const Prefab& prefab, Entity* parent) {
-    return Instantiate(prefab, Vec3(0), Math::kIdentity, parent);
 }
 
 Entity* World::Instantiate(const Entity& original, Entity* parent) {
@@ -231,8 +237,10 @@ void World::RemoveEntityNow(Entity* entity) {
     entity->RunRemovalSteps();
     auto& list = entity->parent_ ? entity->parent_->children_
                                  : (IsPersistent(entity) ? persistentRoots_ : roots_);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == entity; });
-    if (it == list.end()) return;
+    // Searched from the back: a whole scene is removed last root first.
+    auto found = std::find_if(list.rbegin(), list.rend(), [&](const auto& p) { return p.get() == entity; });
+    if (found == list.rend()) return;
+    auto it = std::next(found).base();
     std::unique_ptr<Entity> owned = std::move(*it);
     list.erase(it);
     MarkOrderDirty();
@@ -357,9 +365,8 @@ void World::Send(Entity* entity, std::string_view operation, const Arg& arg) {
 }
 
 void World::ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const {
-    static std::set<std::string> reported;
     const std::string key = type.name + "." + std::string(operation);
-    if (reported.insert(key).second) Log::Error("{} has no operation or routine named '{}'", type.name, operation);
+    if (reportedUnknown_.insert(key).second) Log::Error("{} has no operation or routine named '{}'", type.name, operation);
 }
 
 // ---------------------------------------------------------------- scheduling
@@ -396,10 +403,13 @@ bool World::IsScheduled(const Behaviour& b, std::string_view operation) const {
 
 void World::RunScheduled() {
     // Calls scheduled while this step runs carry a later sequence number and wait a frame.
+    // They are stepped over, not stopped at: a repetition due earlier must not hold back
+    // calls that were already due. A call may cancel others, so the walk starts afresh each time.
     const uint64_t limit = scheduleSeq_;
-    while (!schedule_.empty()) {
+    for (;;) {
         auto it = schedule_.begin();
-        if (!Due(it->first.first) || it->first.second >= limit) break;
+        while (it != schedule_.end() && Due(it->first.first) && it->first.second >= limit) ++it;
+        if (it == schedule_.end() || !Due(it->first.first)) break;
         ScheduledCall call = std::move(it->second);
         const double due = it->first.first;
         schedule_.erase(it);
@@ -434,6 +444,11 @@ bool RoutineRef::IsRunning() const {
 
 void World::BeginWait(RoutineState& s, WaitKind kind, double seconds) {
     s.frameBegun = time_.frameCount;
+    // An end-of-frame wait begun before the end-of-frame step ends at this frame's end.
+    if (kind == WaitKind::EndOfFrame) {
+        endOfFrameWaits_ = true;
+        if (inFrame_ && frameStage_ < 10) --s.frameBegun;
+    }
     s.wait = kind;
     if (kind == WaitKind::Seconds) {
         if (seconds <= 0) s.wait = WaitKind::Frame;
@@ -452,7 +467,7 @@ RoutineRef World::StartRoutine(Behaviour& owner, Routine routine, std::string_vi
     state->owner = Handle<Behaviour>(&owner);
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
-    ++owner.routineCount_;
+    owner.routines_.push_back(state.get());
     routines_.push_back(state);
     ResumeRoutine(*state);
     return RoutineRef(state);
@@ -465,7 +480,8 @@ void World::ResumeRoutine(RoutineState& s) {
     s.running = false;
     if (s.handle.done()) s.done = true;
     if (s.done) {
-        if (Behaviour* b = s.owner.get()) --b->routineCount_;
+        routinesFinished_ = true;
+        if (Behaviour* b = s.owner.get()) std::erase(b->routines_, &s);
         s.owner.reset();
         s.handle.destroy();
         s.handle = {};
@@ -473,12 +489,16 @@ void World::ResumeRoutine(RoutineState& s) {
 }
 
 void World::StopRoutines(Behaviour& owner, std::string_view name) {
-    if (owner.routineCount_ == 0) return;
-    for (const auto& s : routines_) {
-        if (s->done || !(s->owner == &owner)) continue;
+    if (owner.routines_.empty()) return;
+    // Only this behaviour's own routines are visited (removing a scene stays linear). A copy is
+    // walked: destroying a routine's frame runs the destructors of its locals.
+    const std::vector<RoutineState*> mine = owner.routines_;
+    for (RoutineState* s : mine) {
+        if (s->done) continue;
         if (!name.empty() && s->name != name) continue;
         s->done = true;
-        --owner.routineCount_;
+        routinesFinished_ = true;
+        std::erase(owner.routines_, s);
         s->owner.reset();
         if (!s->running) {
             s->handle.destroy();
@@ -493,10 +513,18 @@ size_t World::RunningRoutineCount() const {
 }
 
 void World::RunRoutines(bool endOfFrame) {
+    if (endOfFrame) {
+        if (!endOfFrameWaits_) return;
+        endOfFrameWaits_ = false;  // set again by every end-of-frame wait still to come
+    }
     const size_t count = routines_.size();  // routines started now wait for their own first wait
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<RoutineState> s = routines_[i];
+        // The vector may grow while a routine runs; the state itself stays where it is, and
+        // nothing leaves the vector before the sweep below.
+        RoutineState* s = routines_[i].get();
         if (s->done || s->running) continue;
+        if (endOfFrame && s->wait == WaitKind::EndOfFrame && s->frameBegun >= time_.frameCount)
+            endOfFrameWaits_ = true;
         if (s->frameBegun >= time_.frameCount) continue;  // a wait never ends in the frame it began
         bool ready = false;
         switch (s->wait) {
@@ -513,6 +541,8 @@ void World::RunRoutines(bool endOfFrame) {
         }
         if (ready) ResumeRoutine(*s);
     }
+    if (!routinesFinished_) return;
+    routinesFinished_ = false;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->done; }),
                     routines_.end());
 }

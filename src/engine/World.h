@@ -3,6 +3,7 @@
 // through its components or World::Current().
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -47,6 +48,8 @@ public:
     void Step(float unscaledDeltaTime);
     void StepFrames(int frames, float fps = 60.0f);
     void StepSeconds(double seconds, float fps = 60.0f);
+    // True while Step runs (from time advancing to the end-of-frame step).
+    bool InFrame() const { return inFrame_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
 
@@ -181,12 +184,23 @@ private:
         for (size_t i = 0; i < order.size(); ++i) f(*order[i]);
         --iterating_;
     }
-    // Only started behaviours that are enabled and active in the hierarchy.
+    // Only started behaviours that are enabled and active in the hierarchy. Between its enable
+    // and disable steps a behaviour is exactly that, and the flag sits in the behaviour itself,
+    // which spares every walk a visit to each entity.
+    // `hook` names the step; only behaviours whose type has that step are visited at all.
     template <class F>
-    void ForEachRunning(F&& f) {
-        ForEachBehaviour([&](Behaviour& b) {
-            if (b.started() && b.IsActiveAndEnabled()) f(b);
-        });
+    void ForEachRunning(StepHook hook, F&& f) {
+        BehaviourOrder();
+        const std::vector<Behaviour*>& list = stepOrder_[HookIndex(hook)];
+        ++iterating_;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Behaviour& b = *list[i];
+            if (b.started_ && b.enableCalled_) f(b);
+        }
+        --iterating_;
+    }
+    static constexpr int HookIndex(StepHook hook) {
+        return hook == kHookPhysicsStep ? 0 : hook == kHookFrame ? 1 : hook == kHookLateFrame ? 2 : 3;
     }
     void RunStarts();
     void RunPhysics();
@@ -205,6 +219,7 @@ private:
     std::vector<std::unique_ptr<Entity>> roots_;
 
     std::vector<Behaviour*> order_;
+    std::vector<Behaviour*> stepOrder_[4];  // order_ filtered by step (see HookIndex)
     bool orderDirty_ = true;
     std::vector<Handle<Behaviour>> pendingStarts_;
 
@@ -212,10 +227,13 @@ private:
     uint64_t scheduleSeq_ = 0;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    bool endOfFrameWaits_ = false;   // some routine may wait for the end of the frame
+    bool routinesFinished_ = false;  // some routine ended since routines_ was last swept
     std::vector<Removal> removals_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::map<std::type_index, WorldSystem*> systemIndex_;
+    mutable std::set<std::string> reportedUnknown_;  // "Type.Operation", reported once per world
 
     bool background_ = false;
     bool quitRequested_ = false;

@@ -21,8 +21,7 @@ DesktopApp::~DesktopApp() {
     if (sdlStarted_) SDL_Quit();
 }
 
-bool DesktopApp::Start(World& world, const DesktopOptions& options, std::string& error) {
-    world_ = &world;
+bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
     options_ = options;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -42,9 +41,13 @@ bool DesktopApp::Start(World& world, const DesktopOptions& options, std::string&
         audio_.SetClipFolders({VEXHOLD_GENERATED_DIR, installed});
         audio_.Open();
     }
+    return true;
+}
+
+void DesktopApp::Attach(World& world) {
+    world_ = &world;
     ConnectAudio(world, audio_);
     UpdateScreenSize();
-    return true;
 }
 
 void DesktopApp::UpdateScreenSize() {
@@ -128,17 +131,13 @@ bool DesktopApp::RunFrame(float dt) {
     if (minimised_) return true;
     FeedInput();
     world_->time().realTime = double(SDL_GetTicks64()) / 1000.0;
-    world_->Step(dt);
+    if (step_) step_(dt);
+    else world_->Step(dt);
     Draw();
     MaybeScreenshot();
     window_->Swap();
     audio_.Collect();
-    if (world_->QuitRequested()) return false;
-    if (options_.seconds >= 0 && world_->time().time + 1e-9 >= options_.seconds) {
-        world_->Quit();
-        return false;
-    }
-    return true;
+    return finished_ ? !finished_() : !world_->QuitRequested();
 }
 
 int DesktopApp::Run() {

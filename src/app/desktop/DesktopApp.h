@@ -22,7 +22,6 @@ struct DesktopOptions {
     WindowSettings window;
     std::string screenshot;     // PNG written once game time reaches screenshotAt
     double screenshotAt = 0;
-    double seconds = -1;        // quit once game time reaches this (< 0: run until closed)
     float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
     bool sound = true;
 };
@@ -35,9 +34,15 @@ public:
     ~DesktopApp();
 
     // Opens the window, GL, fonts and sound. False with `error` set when there is no window.
-    bool Start(World& world, const DesktopOptions& options, std::string& error);
+    bool Start(const DesktopOptions& options, std::string& error);
+    // The world it shows, feeds and plays; its audio model then plays through OpenAL.
+    void Attach(World& world);
     // Reads the frame from the world; the presentation model reader by default.
     void SetFrameBuilder(FrameBuilder builder) { builder_ = std::move(builder); }
+    // How a frame advances the game (default World::Step) and when the game is over (default:
+    // the world asked to quit).
+    void SetStep(std::function<void(float)> step) { step_ = std::move(step); }
+    void SetFinished(std::function<bool()> finished) { finished_ = std::move(finished); }
     // One pass of the loop with this unscaled frame time. False once the game should end.
     bool RunFrame(float unscaledDeltaTime);
     // Runs until the window closes or the game quits; the process exit code.
@@ -65,6 +70,8 @@ private:
     SdlInput input_;
     Frame frame_;
     FrameBuilder builder_;
+    std::function<void(float)> step_;
+    std::function<bool()> finished_;
     bool sdlStarted_ = false;
     bool minimised_ = false;
     bool closeRequested_ = false;

@@ -1,6 +1,10 @@
 #include "app/desktop/EngineBridge.h"
 
+#include <memory>
+
+#include "app/desktop/audio/AlOutput.h"
 #include "engine/World.h"
+#include "engine/audio/Audio.h"
 
 namespace vx::desktop {
 
@@ -8,6 +12,8 @@ namespace vx::desktop {
 void SetScreenSize(World&, int, int) {}
 void FeedEngineInput(World&, const InputFrame&) {}
 void BuildFrame(World&, Renderer&, int, int, Frame&) {}
-void ConnectAudio(World&, AlAudio&) {}
+void ConnectAudio(World& world, AlAudio& audio) {
+    world.GetSystem<Audio>().SetOutput(std::make_unique<AlOutput>(audio));
+}
 
 }  // namespace vx::desktop

@@ -1,35 +1,63 @@
-// Puts the window behind the command line when the front end is linked in.
+// Puts the window in front of the command line when the front end is linked in.
 #include <cstdio>
 
-#include "app/WindowMain.h"
+#include "app/FrontEnd.h"
+#include "app/Session.h"
 #include "app/desktop/DesktopApp.h"
+#include "engine/scene/SceneFiles.h"
+
+#include <filesystem>
 
 namespace vx::desktop {
 namespace {
 
-int RunWindow(World& world, const app::WindowOptions& o) {
-    DesktopOptions options;
-    options.window.width = o.width;
-    options.window.height = o.height;
-    options.window.fullscreen = o.fullscreen;
-    options.window.vsync = o.vsync;
-    options.sound = o.sound;
-    options.screenshot = o.screenshot;
-    options.screenshotAt = o.screenshotAt;
-    options.seconds = o.seconds;
-    options.fixedFps = o.fps;
-    DesktopApp app;
+// Until the game's own start-up scenes exist the build order starts at the engine demo; the
+// window then opens the first level when there is one.
+void ChooseScene(app::RunOptions& options) {
+    if (!options.scene.empty()) return;
+    const SceneFiles::BuildOrder order = SceneFiles::ReadBuildOrder();
+    const bool gameStart = !order.scenes.empty() && order.scenes.front() != "EngineDemo";
+    std::error_code ec;
+    if (!gameStart && std::filesystem::exists(SceneFiles::ScenePath("Level1"), ec)) options.scene = "Level1";
+}
+
+DesktopOptions ToDesktop(const app::RunOptions& o) {
+    DesktopOptions d;
+    d.window.width = o.width;
+    d.window.height = o.height;
+    d.window.fullscreen = o.fullscreen;
+    d.window.vsync = o.vsync;
+    d.sound = o.sound;
+    d.screenshot = o.screenshot;
+    d.screenshotAt = o.screenshotAt;
+    d.fixedFps = o.fixedStep ? float(o.fps) : 0.0f;
+    return d;
+}
+
+int RunWindow(const app::RunOptions& given) {
+    app::RunOptions options = given;
+    ChooseScene(options);
+    app::Session session(options);
+    if (!session.Begin()) return session.End();
+    DesktopApp desktop;
     std::string error;
-    if (!app.Start(world, options, error)) {
+    if (!desktop.Start(ToDesktop(options), error)) {
         std::fprintf(stderr, "vexhold: %s\n", error.c_str());
         std::fprintf(stderr, "vexhold: no window could be opened; is a display available? "
                              "(--headless runs without one)\n");
+        session.End();
         return 3;
     }
-    return app.Run();
+    desktop.Attach(session.world());
+    desktop.SetStep([&](float dt) { session.Frame(dt); });
+    desktop.SetFinished([&] { return session.Finished(); });
+    const int windowCode = desktop.Run();
+    // The world goes first: its sounds stop through the output while the device is still open.
+    const int sessionCode = session.End();
+    return windowCode != 0 ? windowCode : sessionCode;
 }
 
-const bool kRegistered = (app::RegisterWindowMain(&RunWindow), true);
+const bool kRegistered = (app::SetWindowFrontEnd(&RunWindow), true);
 
 }  // namespace
 }  // namespace vx::desktop

@@ -32,7 +32,8 @@ protected:
         options.window.vsync = false;
         options.fixedFps = 60;
         std::string error;
-        ASSERT_TRUE(app.Start(*world, options, error)) << error;
+        ASSERT_TRUE(app.Start(options, error)) << error;
+        app.Attach(*world);
     }
 
     // Draws one frame from `build` and keeps its pixels.

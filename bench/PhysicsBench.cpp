@@ -1,0 +1,138 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+struct Ray {
+    vx::Vec3 origin, direction;
+};
+
+// `count` static boxes, spheres and capsules over a square about 4 units apart per collider.
+void AddStaticColliders(vx::World& world, int count) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i) {
+        vx::Entity* e = world.CreateEntity("S");
+        e->transform().SetPosition(vx::Vec3((i % side) * 4.0f, vx::Random::Range(0.0f, 3.0f), (i / side) * 4.0f));
+        e->transform().SetRotation(vx::Random::Rotation());
+        switch (i % 3) {
+            case 0: e->AddComponent<vx::BoxCollider>()->size = vx::Vec3(1.5f, 1, 2); break;
+            case 1: e->AddComponent<vx::SphereCollider>()->radius = 0.8f; break;
+            default: e->AddComponent<vx::CapsuleCollider>(); break;
+        }
+    }
+}
+
+std::vector<Ray> RandomRays(int count, int colliders) {
+    const float extent = std::ceil(std::sqrt(static_cast<float>(colliders))) * 4.0f;
+    std::vector<Ray> rays;
+    for (int i = 0; i < count; ++i) {
+        const vx::Vec3 origin(vx::Random::Range(0.0f, extent), vx::Random::Range(0.0f, 3.0f), vx::Random::Range(0.0f, extent));
+        vx::Vec3 d = vx::Random::InsideUnitSphere();
+        d.y *= 0.2f;  // mostly level, as shots are
+        if (glm::length(d) < 1e-3f) d = vx::Math::kForward;
+        rays.push_back({origin, d});
+    }
+    return rays;
+}
+
+}  // namespace
+
+// A frame of a busy level: 10,000 static colliders, the frame's physics step, 1,000 all-hits rays of 20 units.
+static void BM_Frame10kStaticColliders1kRays(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::Random::Seed(7);
+    vx::World world;
+    AddStaticColliders(world, 10000);
+    const std::vector<Ray> rays = RandomRays(1000, 10000);
+    vx::PhysicsWorld& physics = world.GetSystem<vx::PhysicsWorld>();
+    std::vector<vx::RaycastHit> hits;
+    world.Step(1 / 60.f);
+    size_t found = 0;
+    for (auto _ : state) {
+        world.Step(1 / 60.f);
+        for (const Ray& r : rays) found += physics.RaycastAll(r.origin, r.direction, 20, vx::Layers::kDefaultRaycast, hits);
+    }
+    state.counters["hits/frame"] = static_cast<double>(found) / state.iterations();
+}
+BENCHMARK(BM_Frame10kStaticColliders1kRays)->Unit(benchmark::kMicrosecond);
+
+// The frame alone, with its physics step: what 10,000 idle static colliders cost.
+static void BM_Frame10kStaticCollidersNoRays(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::Random::Seed(7);
+    vx::World world;
+    AddStaticColliders(world, 10000);
+    world.time().fixedDeltaTime = 1 / 60.f;  // one physics step in every frame
+    world.Step(1 / 60.f);
+    for (auto _ : state) world.Step(1 / 60.f);
+}
+BENCHMARK(BM_Frame10kStaticCollidersNoRays)->Unit(benchmark::kMicrosecond);
+
+// 200 dynamic boxes and balls dropped onto a ground, piling up; one iteration is one physics
+// step. They are lifted again every 100 steps so that the figure is for moving bodies.
+static void BM_PhysicsStep200FallingBodies(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::Random::Seed(7);
+    vx::World world;
+    world.time().fixedDeltaTime = 0.02f;
+    vx::Entity* ground = world.CreateEntity("Ground");
+    ground->transform().SetPosition(vx::Vec3(0, -0.5f, 0));
+    ground->AddComponent<vx::BoxCollider>()->size = vx::Vec3(100, 1, 100);
+    std::vector<vx::Entity*> bodies;
+    std::vector<vx::Vec3> starts;
+    for (int i = 0; i < 200; ++i) {
+        vx::Entity* e = world.CreateEntity("B");
+        const vx::Vec3 start((i % 10) * 1.1f - 5, 2 + (i / 50) * 1.5f, ((i / 10) % 5) * 1.1f - 2.5f);
+        e->transform().SetPosition(start + vx::Vec3(vx::Random::Range(-0.2f, 0.2f), 0, 0));
+        if (i % 2) e->AddComponent<vx::BoxCollider>();
+        else e->AddComponent<vx::SphereCollider>();
+        e->AddComponent<vx::RigidBody>();
+        bodies.push_back(e);
+        starts.push_back(e->transform().position());
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 100 == 0) {
+            state.PauseTiming();
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                bodies[i]->transform().SetPosition(starts[i]);
+                bodies[i]->GetComponent<vx::RigidBody>()->SetVelocity(vx::Vec3(0));
+            }
+            state.ResumeTiming();
+        }
+        world.Step(0.02f);
+    }
+}
+BENCHMARK(BM_PhysicsStep200FallingBodies)->Unit(benchmark::kMicrosecond);
+
+// One all-hits ray of 20 units, through the broad phase or against every collider in turn.
+static void RayAll(benchmark::State& state, bool bruteForce) {
+    vx::Log::SetConsole(false);
+    vx::Random::Seed(7);
+    vx::World world;
+    const int count = static_cast<int>(state.range(0));
+    AddStaticColliders(world, count);
+    const std::vector<Ray> rays = RandomRays(1000, count);
+    vx::PhysicsWorld& physics = world.GetSystem<vx::PhysicsWorld>();
+    physics.SyncTransforms();
+    std::vector<vx::RaycastHit> hits;
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ % rays.size()];
+        found += bruteForce ? physics.RaycastAllBruteForce(r.origin, r.direction, 20, vx::Layers::kDefaultRaycast, hits)
+                            : physics.RaycastAll(r.origin, r.direction, 20, vx::Layers::kDefaultRaycast, hits);
+    }
+    state.counters["hits/ray"] = static_cast<double>(found) / state.iterations();
+}
+static void BM_RayAllBroadPhase(benchmark::State& state) { RayAll(state, false); }
+static void BM_RayAllBruteForce(benchmark::State& state) { RayAll(state, true); }
+BENCHMARK(BM_RayAllBroadPhase)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayAllBruteForce)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

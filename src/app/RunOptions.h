@@ -1,0 +1,35 @@
+#pragma once
+// What the command line asked for; shared by the headless runner and the window front end.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::app {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;          // name or file; empty: the start-up scene of the build order
+    std::string dataDir;        // persistent data folder; empty: the user's default
+    std::string installedData;  // scenes, templates ...; empty: the built-in data folder
+    std::vector<std::string> prefs;  // KEY=VALUE
+    std::optional<uint64_t> seed;
+    double fps = 60;
+    std::optional<double> seconds;  // unscaled seconds to run
+    std::optional<long> frames;
+    std::string untilScene;
+    std::string script;
+    bool autoplay = false;
+    std::string report;  // file, "-" for standard output, empty for none
+
+    // The window only.
+    bool fixedStep = false;   // --fps given: every frame advances exactly 1 / fps
+    std::string screenshot;   // PNG of the window once game time reaches screenshotAt
+    double screenshotAt = 0;
+    int width = 1280, height = 800;  // window size in screen coordinates
+    bool fullscreen = false;
+    bool vsync = true;
+    bool sound = true;
+};
+
+}  // namespace vx::app

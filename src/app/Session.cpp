@@ -1,0 +1,181 @@
+#include "app/Session.h"
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Random.h"
+#include "engine/audio/Audio.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneFiles.h"
+#include "engine/scene/SceneManager.h"
+
+namespace vx::app {
+namespace {
+
+std::map<std::string, ReportSection>& Sections() {
+    static std::map<std::string, ReportSection> sections;
+    return sections;
+}
+
+// Starting "Level7" directly also chooses level 7, as the level menu would have.
+void ChooseLevelOf(const std::string& scene) {
+    static const std::regex level("Level([0-9]{1,6})");
+    std::smatch m;
+    if (!std::regex_match(scene, m, level)) return;
+    const StaticFieldInfo* selected = Types::FindStatic("LevelSelection", "selectedLevel");
+    if (!selected) return;
+    const std::string err = selected->set(Json(std::stoi(m[1].str())));
+    if (!err.empty()) Log::Error("LevelSelection.selectedLevel: {}", err);
+}
+
+const double kTimeEpsilon = 1e-9;
+
+}  // namespace
+
+void SetReportSection(const std::string& key, ReportSection section) { Sections()[key] = std::move(section); }
+
+Session::Session(RunOptions options) : options_(std::move(options)) {}
+
+Session::~Session() {
+    if (world_) End(nullptr);
+}
+
+bool Session::Begin() {
+    Log::ClearLines();
+    Log::SetClock(0, 0);
+    if (!options_.installedData.empty()) Paths::SetInstalledDataPath(options_.installedData);
+    if (!options_.dataDir.empty()) Paths::SetPersistentDataPath(options_.dataDir);
+    const std::string& dataFolder = Paths::PersistentDataPath();
+    Log::SetFile(dataFolder + "/vexhold.log");
+    if (options_.seed) Random::Seed(*options_.seed);
+    else Random::SeedFromClock();
+
+    Prefs::Open(dataFolder);
+    for (const std::string& pref : options_.prefs) {
+        const size_t eq = pref.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            Log::Error("--pref '{}': expected KEY=VALUE", pref);
+            continue;
+        }
+        const std::string err = Prefs::SetFromText(pref.substr(0, eq), pref.substr(eq + 1));
+        if (!err.empty()) Log::Error("--pref '{}': {}", pref, err);
+    }
+
+    world_ = std::make_unique<World>();
+    world_->GetSystem<PrefsSystem>();
+    world_->GetSystem<Audio>();  // headless, its output records what played
+    scenes_ = &world_->GetSystem<SceneManager>();
+    scenes_->AddLoadedListener([this](const std::string& name) {
+        sceneLog_.push_back({{"name", name}, {"t", world_->time().time}});
+        if (begun_ && !options_.untilScene.empty() && name == options_.untilScene) untilReached_ = true;
+    });
+
+    if (!OpenScript()) return false;
+    if (options_.autoplay) Log::Warning("--autoplay: not available");
+
+    std::string scene = options_.scene;
+    if (scene.empty()) {
+        const SceneFiles::BuildOrder order = SceneFiles::ReadBuildOrder();
+        if (order.scenes.empty()) {
+            Log::Error("no start-up scene: {}", order.error.empty() ? "the build order lists none" : order.error);
+            return false;
+        }
+        scene = order.scenes.front();
+    }
+    ChooseLevelOf(SceneFiles::SceneName(scene));
+    if (!scenes_->LoadSceneNow(scene)) return false;
+    begun_ = true;
+    RunDueCommands();
+    return true;
+}
+
+bool Session::OpenScript() {
+    if (options_.script.empty()) return true;
+    std::ifstream in(options_.script, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot read the script '{}'", options_.script);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    script_ = ParseScript(text.str());
+    for (const std::string& e : script_.errors) Log::Error("{}", e);
+    return true;
+}
+
+void Session::RunDueCommands() {
+    while (nextCommand_ < script_.commands.size() && script_.commands[nextCommand_].t <= elapsed_ + kTimeEpsilon &&
+           !world_->QuitRequested()) {
+        RunCommand(*this, script_.commands[nextCommand_++]);
+    }
+}
+
+void Session::Frame(float unscaledDt) {
+    world_->Step(unscaledDt);
+    ++framesRun_;
+    elapsed_ += unscaledDt;
+    RunDueCommands();
+}
+
+bool Session::Finished() const {
+    if (!begun_ || world_->QuitRequested() || untilReached_) return true;
+    if (options_.frames && framesRun_ >= *options_.frames) return true;
+    if (options_.seconds && elapsed_ + kTimeEpsilon >= *options_.seconds) return true;
+    return false;
+}
+
+void Session::AddDump(const std::string& path, Json value) {
+    dumps_.push_back({{"t", world_->time().time}, {"path", path}, {"value", std::move(value)}});
+}
+
+Json Session::BuildReport() const {
+    Json report = Json::object();
+    report["scene"] = scenes_ ? scenes_->activeScene() : "";
+    report["frames"] = world_ ? world_->time().frameCount : 0;
+    report["seconds"] = world_ ? world_->time().time : 0.0;
+    report["scenes"] = sceneLog_;
+    Json log = Json::array();
+    for (const LogLine& line : Log::Lines())
+        log.push_back({{"frame", line.frame}, {"t", line.t}, {"level", LogLevelName(line.level)}, {"text", line.text}});
+    report["log"] = std::move(log);
+    report["dumps"] = dumps_;
+    report["prefs"] = Prefs::Snapshot();
+    report["audio"] = Json::array();
+    if (Audio* audio = world_ ? world_->FindSystem<Audio>() : nullptr)
+        if (RecordingAudioOutput* rec = audio->recording()) report["audio"] = rec->ToJson();
+    for (const auto& [key, section] : Sections())
+        if (section && world_) report[key] = section(*world_);
+    return report;
+}
+
+int Session::End(Json* reportOut) {
+    if (!world_) return 1;
+    const bool ok = begun_;
+    if (!world_->QuitRequested()) world_->Quit();
+    Json report = BuildReport();
+    world_.reset();
+    scenes_ = nullptr;
+    Prefs::Close();
+    Log::SetFile("");
+    int code = ok ? 0 : 1;
+    const std::string text = report.dump(2) + "\n";
+    if (options_.report == "-") {
+        std::cout << text << std::flush;
+    } else if (!options_.report.empty()) {
+        std::ofstream out(options_.report, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::cerr << "vexhold: cannot write the report to '" << options_.report << "'\n";
+            code = 1;
+        }
+    }
+    if (reportOut) *reportOut = std::move(report);
+    return code;
+}
+
+}  // namespace vx::app

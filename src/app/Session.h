@@ -1,0 +1,59 @@
+#pragma once
+// One run of the game: data folder, preferences, log file, world, first scene, script and
+// report. The headless runner and the window front end each drive one with their own loop.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RunOptions.h"
+#include "app/Script.h"
+#include "engine/World.h"
+
+namespace vx {
+class SceneManager;
+}
+
+namespace vx::app {
+
+// Extra report sections ("audio" ...), filled by the modules that record them.
+using ReportSection = std::function<Json(World&)>;
+void SetReportSection(const std::string& key, ReportSection section);
+
+class Session : public ScriptHost {
+public:
+    explicit Session(RunOptions options);
+    ~Session() override;
+
+    // Opens everything and loads the first scene; false (logged) when the run cannot begin.
+    bool Begin();
+    // One frame of `unscaledDt` seconds, then the script commands that became due.
+    void Frame(float unscaledDt);
+    // A limit was reached, the game quit, or the --until-scene scene became active.
+    bool Finished() const;
+    double UnscaledSeconds() const { return elapsed_; }
+    // Quits the game, writes the report and closes everything; returns the exit code.
+    int End(Json* report = nullptr);
+
+    World& world() override { return *world_; }
+    void AddDump(const std::string& path, Json value) override;
+    Json BuildReport() const;
+
+private:
+    bool OpenScript();
+    void RunDueCommands();
+
+    RunOptions options_;
+    std::unique_ptr<World> world_;
+    SceneManager* scenes_ = nullptr;
+    Script script_;
+    size_t nextCommand_ = 0;
+    double elapsed_ = 0;
+    long framesRun_ = 0;
+    bool begun_ = false;
+    bool untilReached_ = false;
+    Json sceneLog_ = Json::array();
+    Json dumps_ = Json::array();
+};
+
+}  // namespace vx::app

@@ -1,0 +1,220 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Entity.h"
+#include "engine/Log.h"
+#include "engine/anim/DataCheck.h"
+#include "engine/json/JsonText.h"
+
+namespace vx {
+namespace {
+
+using anim::DataCheck;
+
+bool ParseProperty(const std::string& s, ClipProperty& out) {
+    if (s == "localPosition") out = ClipProperty::LocalPosition;
+    else if (s == "localEulerAngles") out = ClipProperty::LocalEulerAngles;
+    else if (s == "localScale") out = ClipProperty::LocalScale;
+    else if (s == "active") out = ClipProperty::Active;
+    else return false;
+    return true;
+}
+
+bool ParseWrap(const std::string& s, WrapMode& out) {
+    if (s == "once") out = WrapMode::Once;
+    else if (s == "loop") out = WrapMode::Loop;
+    else if (s == "pingPong") out = WrapMode::PingPong;
+    else if (s == "clampForever") out = WrapMode::ClampForever;
+    else return false;
+    return true;
+}
+
+// Index of the last key at or before t.
+size_t KeyAt(const std::vector<ClipKey>& keys, float t) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.t; });
+    return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
+}
+
+bool ReadKey(const Json& kj, ClipProperty property, float length, ClipKey& key, DataCheck& check,
+             const std::string& where) {
+    if (!kj.is_object()) {
+        check.Error(where, detail::Expected("an object {\"t\": seconds, \"value\": ...}", kj));
+        return false;
+    }
+    check.UnknownKeys(kj, {"t", "value"}, where);
+    if (!check.Number(kj, "t", key.t, where, true, 0, false)) return false;
+    if (key.t > length) {
+        check.Error(where, "t: " + DataCheck::FormatNumber(key.t) + " is past the clip's length " +
+                               DataCheck::FormatNumber(length));
+        return false;
+    }
+    auto v = kj.find("value");
+    if (v == kj.end()) {
+        check.Error(where, "value: missing");
+        return false;
+    }
+    if (property == ClipProperty::Active) {
+        if (!v->is_boolean()) {
+            check.Error(where, "value: " + detail::Expected("true or false", *v));
+            return false;
+        }
+        key.active = v->get<bool>();
+        return true;
+    }
+    float f[3];
+    if (std::string e = detail::ReadFloats<3>(f, *v); !e.empty()) {
+        check.Error(where, "value: " + e);
+        return false;
+    }
+    key.value = Vec3(f[0], f[1], f[2]);
+    return true;
+}
+
+void ReadChannel(const Json& cj, AnimationClip& clip, size_t index, DataCheck& check) {
+    std::string where = "channel " + std::to_string(index);
+    if (!cj.is_object()) {
+        check.Error(where, detail::Expected("an object", cj));
+        return;
+    }
+    ClipChannel ch;
+    std::string property;
+    const bool hasPath = check.String(cj, "path", ch.path, where, true);
+    const bool hasProperty = check.String(cj, "property", property, where, true);
+    if (!hasPath || !hasProperty) return;
+    where += " (" + (ch.path.empty() ? std::string("<self>") : ch.path) + " " + property + ")";
+    check.UnknownKeys(cj, {"path", "property", "keys"}, where);
+    if (!ParseProperty(property, ch.property)) {
+        check.Error(where, "property: '" + property + "' is none of localPosition, localEulerAngles, localScale, active");
+        return;
+    }
+    if (!ch.path.empty() && (ch.path.front() == '/' || ch.path.back() == '/' || ch.path.find("//") != std::string::npos)) {
+        check.Error(where, "path: names joined by single \"/\", no leading or trailing \"/\"");
+        return;
+    }
+    for (const ClipChannel& other : clip.channels) {
+        if (other.path == ch.path && other.property == ch.property) {
+            check.Error(where, "the same path and property as an earlier channel");
+            return;
+        }
+    }
+    auto keys = cj.find("keys");
+    if (keys == cj.end() || !keys->is_array() || keys->empty()) {
+        check.Error(where, "keys: " + (keys == cj.end() ? std::string("missing") : detail::Expected("a non-empty array", *keys)));
+        return;
+    }
+    for (size_t k = 0; k < keys->size(); ++k) {
+        ClipKey key;
+        if (!ReadKey((*keys)[k], ch.property, clip.length, key, check, where + ": key " + std::to_string(k))) continue;
+        if (!ch.keys.empty() && key.t < ch.keys.back().t)
+            check.Error(where + ": key " + std::to_string(k), "t: keys must be in time order");
+        ch.keys.push_back(key);
+    }
+    if (ch.keys.empty()) return;
+    std::stable_sort(ch.keys.begin(), ch.keys.end(), [](const ClipKey& a, const ClipKey& b) { return a.t < b.t; });
+    clip.channels.push_back(std::move(ch));
+}
+
+}  // namespace
+
+Vec3 ClipChannel::SampleVector(float t) const {
+    if (t <= keys.front().t) return keys.front().value;
+    if (t >= keys.back().t) return keys.back().value;
+    const size_t i = KeyAt(keys, t);
+    const ClipKey& a = keys[i];
+    const ClipKey& b = keys[i + 1];
+    const float span = b.t - a.t;
+    return span > 0 ? a.value + (b.value - a.value) * ((t - a.t) / span) : b.value;
+}
+
+bool ClipChannel::SampleActive(float t) const { return keys[KeyAt(keys, t)].active; }
+
+float AnimationClip::WrapTime(double time) const {
+    if (length <= 0 || time <= 0) return 0;
+    switch (wrapMode) {
+        case WrapMode::Once:
+        case WrapMode::ClampForever: return static_cast<float>(std::min<double>(time, length));
+        case WrapMode::Loop: return static_cast<float>(std::fmod(time, static_cast<double>(length)));
+        case WrapMode::PingPong: {
+            const double p = std::fmod(time, 2.0 * length);
+            return static_cast<float>(p <= length ? p : 2.0 * length - p);
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& name,
+                                                       const std::string& source, std::vector<std::string>& errors) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    DataCheck check(source, errors);
+    if (!j.is_object()) {
+        check.Error("", detail::Expected("an object", j));
+        return clip;
+    }
+    check.UnknownKeys(j, {"length", "wrapMode", "channels"}, "");
+    check.Number(j, "length", clip->length, "", true, 0, false);
+    std::string wrap;
+    if (check.String(j, "wrapMode", wrap, "", false) && !ParseWrap(wrap, clip->wrapMode))
+        check.Error("wrapMode", "'" + wrap + "' is none of once, loop, pingPong, clampForever");
+    auto channels = j.find("channels");
+    if (channels == j.end() || !channels->is_array()) {
+        check.Error("channels", channels == j.end() ? "missing" : detail::Expected("an array", *channels));
+        return clip;
+    }
+    for (size_t i = 0; i < channels->size(); ++i) ReadChannel((*channels)[i], *clip, i, check);
+    return clip;
+}
+
+std::vector<std::string> ValidateClipFile(const std::string& path) {
+    Json j;
+    if (std::string e = JsonText::ParseFile(path, j); !e.empty()) return {e};
+    std::vector<std::string> errors;
+    AnimationClip::FromJson(j, path, path, errors);
+    return errors;
+}
+
+const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
+    if (resolved_ || !clip_) return targets_;
+    resolved_ = true;
+    targets_.clear();
+    for (const ClipChannel& ch : clip_->channels) {
+        Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
+        if (!target)
+            Log::Error("clip '{}' on '{}': no entity at '{}'; that channel does nothing", clip_->name, root.Path(), ch.path);
+        targets_.emplace_back(target);
+    }
+    return targets_;
+}
+
+void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value) {
+    switch (property) {
+        case ClipProperty::LocalPosition: target.transform().SetLocalPosition(value); break;
+        case ClipProperty::LocalEulerAngles: target.transform().SetLocalEulerAngles(value); break;
+        case ClipProperty::LocalScale: target.transform().SetLocalScale(value); break;
+        case ClipProperty::Active: break;  // set through ApplyActiveChannels
+    }
+}
+
+void ClipBinding::Apply(Entity& root, float t) {
+    if (!clip_) return;
+    const std::vector<Handle<Entity>>& targets = Targets(root);
+    std::vector<std::pair<Handle<Entity>, bool>> actives;
+    for (size_t i = 0; i < clip_->channels.size(); ++i) {
+        Entity* target = targets[i].get();
+        if (!target) continue;
+        const ClipChannel& ch = clip_->channels[i];
+        if (ch.property == ClipProperty::Active) actives.emplace_back(targets[i], ch.SampleActive(t));
+        else ApplyClipProperty(*target, ch.property, ch.SampleVector(t));
+    }
+    ApplyActiveChannels(actives);
+}
+
+void ApplyActiveChannels(const std::vector<std::pair<Handle<Entity>, bool>>& actives) {
+    // Last, and through handles: activation runs game code, which may remove entities.
+    for (const auto& [handle, active] : actives)
+        if (Entity* e = handle.get()) e->SetActive(active);
+}
+
+}  // namespace vx

@@ -1,0 +1,77 @@
+#pragma once
+// A clip: key frames per channel on named descendants of the animated entity, read from
+// data/clips/<name>.json (format in docs/data-format/animation.md).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Value.h"
+
+namespace vx {
+
+class Entity;
+
+enum class ClipProperty { LocalPosition, LocalEulerAngles, LocalScale, Active };
+enum class WrapMode { Once, Loop, PingPong, ClampForever };
+
+struct ClipKey {
+    float t = 0;
+    Vec3 value{0};       // the vector properties
+    bool active = true;  // the active channel
+};
+
+struct ClipChannel {
+    std::string path;  // below the animated entity; "" is the entity itself
+    ClipProperty property = ClipProperty::LocalPosition;
+    std::vector<ClipKey> keys;  // sorted by time, at least one
+
+    // Linear between keys, held before the first and after the last.
+    Vec3 SampleVector(float t) const;
+    // The last key at or before t (the first key before it).
+    bool SampleActive(float t) const;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<ClipChannel> channels;
+
+    // Local clip time for `time` seconds since the clip started, by the wrap mode.
+    float WrapTime(double time) const;
+
+    static std::shared_ptr<AnimationClip> FromJson(const Json& j, const std::string& name, const std::string& source,
+                                                   std::vector<std::string>& errors);
+};
+
+// Strict check of a clip file: every error, empty when the file is good.
+std::vector<std::string> ValidateClipFile(const std::string& path);
+
+// A clip's channels resolved against one animated entity; the targets are looked up once.
+class ClipBinding {
+public:
+    void Bind(std::shared_ptr<const AnimationClip> clip) {
+        clip_ = std::move(clip);
+        resolved_ = false;
+    }
+    const AnimationClip* clip() const { return clip_.get(); }
+    // Targets per channel (empty handle where the path names nothing).
+    const std::vector<Handle<Entity>>& Targets(Entity& root);
+    // Sets every channel's property at clip time `t`.
+    void Apply(Entity& root, float t);
+
+private:
+    std::shared_ptr<const AnimationClip> clip_;
+    std::vector<Handle<Entity>> targets_;
+    bool resolved_ = false;
+};
+
+// Writes one vector property of one entity.
+void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value);
+// Sets active flags after the vector properties. The caller passes its own list and touches
+// nothing of its own afterwards: activation runs game code.
+void ApplyActiveChannels(const std::vector<std::pair<Handle<Entity>, bool>>& actives);
+
+}  // namespace vx

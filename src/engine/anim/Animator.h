@@ -1,0 +1,78 @@
+#pragma once
+// A state machine of named states driven by parameters (triggers, ints, floats, bools), from
+// an animator controller file. Advanced in the frame's animation step.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+
+namespace vx {
+
+class Animator : public Component {
+    VX_COMPONENT(Animator, Component)
+public:
+    std::string controller;  // name of data/animators/<name>.json
+    float speed = 1;
+    bool enabled = true;
+    bool applyPose = true;  // a state whose clip has a file poses the entity's tree
+
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void SetInteger(const std::string& name, int value);
+    void SetFloat(const std::string& name, float value);
+    void SetBool(const std::string& name, bool value);
+    int GetInteger(const std::string& name);
+    float GetFloat(const std::string& name);
+    bool GetBool(const std::string& name);
+    bool HasParameter(const std::string& name);
+
+    // The current state's name is `state`.
+    bool IsInState(std::string_view state);
+    // "" without a controller.
+    const std::string& currentState();
+    // Passes of the current state: grows by frame time × speed × state speed / length, from 0
+    // on entry; keeps growing past 1 in looping and non-looping states alike.
+    float normalizedTime();
+    // Goes to a state at once, from its start; no transition is needed.
+    void Play(const std::string& state);
+    // Back to the default state with every parameter at its default.
+    void Rebind();
+
+    void Update(float dt);  // the animation step
+    void OnActiveChanged(bool active) override;
+    void OnDetached() override;
+
+private:
+    friend class AnimationSystem;
+    struct Value {
+        int i = 0;
+        float f = 0;
+        bool b = false;  // bools and triggers
+    };
+
+    const AnimatorController* Ctrl();
+    int Param(const std::string& name, AnimatorParameterType type);
+    bool Holds(const AnimatorCondition& c) const;
+    bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState);
+    void Enter(int state);
+    void ApplyPose();
+
+    std::shared_ptr<const AnimatorController> ctrl_;
+    std::string loadedName_;
+    bool loadTried_ = false;
+    std::vector<Value> values_;
+    std::vector<ClipBinding> bindings_;  // per state
+    std::vector<bool> bindingLoaded_;
+    int state_ = 0;
+    double normalizedTime_ = 0;
+    // Entered from outside the animation step: the next step shows the state's start.
+    bool enteredThisFrame_ = false;
+    std::set<std::string> warned_;
+    int listIndex_ = -1;
+};
+
+}  // namespace vx

@@ -1,0 +1,178 @@
+#include "PhysicsFixture.h"
+
+namespace vx::test {
+namespace {
+
+using PhysicsBodyTest = PhysicsTest;
+
+TEST_F(PhysicsBodyTest, ForceModesChangeVelocityInTheNextStep) {
+    const struct {
+        ForceMode mode;
+        float mass;
+        float expected;  // velocity along z after one 0.02 s step of a 1500-unit push
+    } cases[] = {
+        {ForceMode::Force, 1, 30},          {ForceMode::Impulse, 1, 1500},
+        {ForceMode::Acceleration, 1, 30},   {ForceMode::VelocityChange, 1, 1500},
+        {ForceMode::Force, 2, 15},          {ForceMode::Impulse, 2, 750},
+        {ForceMode::Acceleration, 2, 30},   {ForceMode::VelocityChange, 2, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " mass " << c.mass);
+        Entity* e = Place("Shell", Vec3(0, 100, 0));
+        Sphere(e);
+        RigidBody* body = Body(e, c.mass);
+        body->AddForce(Vec3(0, 0, 1500), c.mode);
+        EXPECT_EQ(body->velocity(), Vec3(0));  // nothing happens before the step
+        Steps(1);
+        EXPECT_NEAR(body->velocity().z, c.expected, c.expected * 1e-5f);
+        EXPECT_NEAR(body->velocity().y, -9.81f * kStep, 1e-4f);  // gravity acted too
+        EXPECT_NEAR(e->transform().position().z, c.expected * kStep, c.expected * 1e-5f);
+        // A push is used once.
+        Steps(1);
+        EXPECT_NEAR(body->velocity().z, c.expected, c.expected * 1e-5f);
+        world->DestroyImmediate(e);
+    }
+}
+
+TEST_F(PhysicsBodyTest, ReleasedBodyFallsAboutFiveUnitsInTheFirstSecondUnlessGravityIsOff) {
+    Entity* falling = Place("Falling", Vec3(0, 100, 0));
+    Sphere(falling);
+    Body(falling);
+    Entity* floating = Place("Floating", Vec3(10, 100, 0));
+    Sphere(floating);
+    Body(floating, 1, false);
+    world->StepSeconds(1.0, 50);
+    // g t^2 / 2 = 4.905; the step-wise integration lands a step's worth further.
+    EXPECT_NEAR(100 - falling->transform().position().y, 4.905f, 0.12f);
+    EXPECT_NEAR(falling->GetComponent<RigidBody>()->velocity().y, -9.81f, 0.01f);
+    EXPECT_NEAR(floating->transform().position().y, 100, 1e-5f);
+
+    // Gravity switched off at run time: the body keeps its speed; back on: it speeds up again.
+    RigidBody* body = falling->GetComponent<RigidBody>();
+    body->SetUseGravity(false);
+    Steps(10);
+    EXPECT_NEAR(body->velocity().y, -9.81f, 0.01f);
+    body->useGravity = true;
+    Steps(10);
+    EXPECT_NEAR(body->velocity().y, -9.81f * 1.2f, 0.01f);
+}
+
+TEST_F(PhysicsBodyTest, ExplosionPushesAwayWithUpwardBiasAndNotBeyondItsRadius) {
+    Entity* near = Place("Near", Vec3(3, 0, 0));
+    Sphere(near);
+    RigidBody* nearBody = Body(near, 1, false);
+    Entity* mid = Place("Mid", Vec3(-6, 0, 0));
+    Sphere(mid);
+    RigidBody* midBody = Body(mid, 1, false);
+    Entity* far = Place("Far", Vec3(0, 0, 20));
+    Sphere(far);
+    RigidBody* farBody = Body(far, 1, false);
+    for (RigidBody* b : {nearBody, midBody, farBody}) b->AddExplosionForce(1000, Vec3(0), 10, 2, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_GT(nearBody->velocity().x, 0);
+    EXPECT_GT(nearBody->velocity().y, 0);  // the centre was lowered by 2, so the push lifts
+    EXPECT_LT(midBody->velocity().x, 0);
+    EXPECT_GT(midBody->velocity().y, 0);
+    EXPECT_GT(glm::length(nearBody->velocity()), glm::length(midBody->velocity()));
+    // Strength falls off with distance to the body's surface: 1 - 2.5 / 10 at the near ball.
+    EXPECT_NEAR(glm::length(nearBody->velocity()), 1000 * 0.75f, 1.0f);
+    EXPECT_EQ(farBody->velocity(), Vec3(0));
+    EXPECT_EQ(far->transform().position(), Vec3(0, 0, 20));
+
+    // At its own centre with an upward modifier: straight up (as the exploding boxes do).
+    Entity* crate = Place("Crate", Vec3(0, 0, -30));
+    Box(crate);
+    RigidBody* crateBody = Body(crate, 5, false);
+    crateBody->AddExplosionForce(50, Vec3(0, 0, -30), 4, 3, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(crateBody->velocity().y, 10, 1e-3f);
+    EXPECT_NEAR(crateBody->velocity().x, 0, 1e-5f);
+}
+
+TEST_F(PhysicsBodyTest, ForceAtAPointAndTorqueTurnTheBodyUnlessRotationIsFrozen) {
+    Entity* e = Place("Board", Vec3(0));
+    Box(e);
+    RigidBody* body = Body(e, 1, false);
+    // A push along +z at +x of the centre turns it about -y... r x F = (1,0,0) x (0,0,1) = (0,-1,0).
+    body->AddForceAtPosition(Vec3(0, 0, 10), Vec3(1, 0, 0), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().z, 10, 1e-3f);
+    EXPECT_LT(body->angularVelocity().y, -1);
+    EXPECT_NEAR(body->angularVelocity().x, 0, 1e-4f);
+
+    Entity* f = Place("Frozen", Vec3(5, 0, 0));
+    Box(f);
+    RigidBody* frozen = Body(f, 1, false);
+    frozen->freezeRotation = true;
+    frozen->AddTorque(Vec3(0, 100, 0), ForceMode::Impulse);
+    Steps(5);
+    EXPECT_EQ(frozen->angularVelocity(), Vec3(0));
+    EXPECT_TRUE(Math::Approximately(f->transform().eulerAngles(), Vec3(0)));
+    frozen->SetFreezeRotation(false);
+    frozen->AddTorque(Vec3(0, 100, 0), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_GT(frozen->angularVelocity().y, 1);
+}
+
+TEST_F(PhysicsBodyTest, MassAndDragChangesAtRunTimeTakeEffect) {
+    Entity* e = Place("Box", Vec3(0));
+    Box(e);
+    RigidBody* body = Body(e, 1, false);
+    body->SetMass(4);
+    body->AddForce(Vec3(8, 0, 0), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 2, 1e-5f);
+    body->drag = 5;
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 2 / (1 + 5 * kStep), 1e-5f);
+}
+
+TEST_F(PhysicsBodyTest, BodyDrivesItsTransformAndChildrenAndComesToRestOnTheGround) {
+    Ground();
+    Entity* crate = Place("Crate", Vec3(0, 3, 0));
+    Box(crate);
+    Body(crate, 2);
+    Entity* flag = Place("Flag", Vec3(0, 4, 0), crate);  // rides on the crate, no collider of its own
+    world->StepSeconds(4.0, 50);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(flag->transform().position().y, 1.5f, 0.03f);
+    const auto hit = Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->entity, crate);
+    EXPECT_NEAR(hit->point.y, 1.0f, 0.03f);
+    EXPECT_TRUE(crate->GetComponent<RigidBody>()->IsSleeping());
+
+    // Moved by code, the body goes there and falls again.
+    crate->transform().SetPosition(Vec3(10, 5, 0));
+    Steps(1);
+    EXPECT_NEAR(crate->transform().position().x, 10, 1e-4f);
+    EXPECT_LT(crate->transform().position().y, 5);
+    EXPECT_FALSE(crate->GetComponent<RigidBody>()->IsSleeping());
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
+    Entity* pusher = Place("Pusher", Vec3(-3, 0, 0));
+    Box(pusher);
+    RigidBody* kinematic = Body(pusher, 1, true);
+    kinematic->isKinematic = true;
+    Entity* ball = Place("Ball", Vec3(0, 0, 0));
+    Sphere(ball);
+    RigidBody* ballBody = Body(ball, 1, false);
+    for (int i = 0; i < 30; ++i) {
+        pusher->transform().Translate(Vec3(0.1f, 0, 0), true);
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 0, 1e-4f);  // kinematic: no gravity, no push back
+    EXPECT_NEAR(pusher->transform().position().y, 0, 1e-6f);
+    EXPECT_GT(ball->transform().position().x, 0.9f);
+    EXPECT_GT(ballBody->velocity().x, 0);
+
+    // No longer kinematic: it falls.
+    kinematic->SetKinematic(false);
+    Steps(10);
+    EXPECT_LT(pusher->transform().position().y, -0.1f);
+    EXPECT_LT(kinematic->velocity().y, 0);
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,264 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/AnimTestData.h"
+
+namespace vx::test {
+namespace {
+
+class AnimatorTest : public AnimDataTest {
+protected:
+    AnimatorTest() { Controller("Soldier", kSoldierController); }
+
+    Animator* Soldier(const std::string& name = "soldier") {
+        auto e = world->NewDetachedEntity(name);
+        auto* a = e->AddComponent<Animator>();
+        a->controller = "Soldier";
+        world->Attach(std::move(e));
+        return a;
+    }
+    // Frames until the animator is in `state`, at most `limit`; returns how many it took.
+    int FramesUntil(Animator& a, const char* state, int limit = 600) {
+        for (int i = 1; i <= limit; ++i) {
+            Frames(1);
+            if (a.IsInState(state)) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AnimatorTest, StartsInTheDefaultStateWithDefaultParameters) {
+    Animator* a = Soldier();
+    EXPECT_TRUE(a->IsInState("Idle"));
+    EXPECT_FALSE(a->IsInState("Walk"));
+    EXPECT_EQ(a->currentState(), "Idle");
+    EXPECT_EQ(a->GetInteger("animCount"), 0);
+    EXPECT_FLOAT_EQ(a->GetFloat("speed"), 0.5f);
+    EXPECT_FALSE(a->GetBool("dead"));
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);
+    EXPECT_TRUE(a->HasParameter("shoot"));
+    EXPECT_FALSE(a->HasParameter("jump"));
+}
+
+TEST_F(AnimatorTest, NormalizedTimeGrowsByFrameTimeOverLengthAndKeepsGrowingPastOne) {
+    Animator* a = Soldier();
+    Frames(1);
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);  // the first step shows the state's start
+    Frames(90);
+    EXPECT_NEAR(a->normalizedTime(), 1.5, 1e-4);  // looping Idle, 1 s long
+    a->SetFloat("speed", 3);
+    a->Play("Run");  // state speed 2
+    Frames(1);
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);
+    Frames(30);
+    EXPECT_NEAR(a->normalizedTime(), 1.0, 1e-4);
+    a->speed = 0.5f;
+    Frames(60);
+    EXPECT_NEAR(a->normalizedTime(), 2.0, 1e-4);
+    a->SetInteger("animCount", 2);
+    a->Play("Reload");  // one pass of 2 s, not looping: it goes on past 1 as well
+    a->speed = 1;
+    Frames(1 + 300);
+    EXPECT_NEAR(a->normalizedTime(), 2.5, 1e-4);
+    EXPECT_TRUE(a->IsInState("Reload"));
+}
+
+TEST_F(AnimatorTest, ATriggerFiresOneTransitionAndIsUsedUp) {
+    Animator* a = Soldier();
+    Frames(1);
+    a->SetTrigger("shoot");
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Shoot"));
+    // Shoot is 0.5 s with an exit at 1: back to Idle after 30 frames, and the trigger is gone.
+    EXPECT_EQ(FramesUntil(*a, "Idle"), 30);
+    Frames(60);
+    EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, AnUnusedTriggerWaitsUntilATransitionTakesItOrItIsReset) {
+    Animator* a = Soldier();
+    a->SetInteger("animCount", 2);
+    Frames(1);
+    ASSERT_TRUE(a->IsInState("Reload"));
+    a->SetTrigger("shoot");  // Reload has no use for it
+    Frames(10);
+    EXPECT_TRUE(a->IsInState("Reload"));
+    a->SetInteger("animCount", 0);
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Idle"));
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Shoot"));  // the waiting trigger fired here
+
+    a->Play("Reload");
+    a->SetTrigger("shoot");
+    a->ResetTrigger("shoot");
+    Frames(1);
+    a->Play("Idle");
+    Frames(2);
+    EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, ConditionsCompareParameters) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> set;
+        const char* state;
+    };
+    const std::vector<Case> cases = {
+        {"int equals", [](Animator& a) { a.SetInteger("animCount", 2); }, "Reload"},
+        {"int not equal to its value", [](Animator& a) { a.SetInteger("animCount", 3); }, "Idle"},
+        {"float greater", [](Animator& a) { a.SetFloat("speed", 1.5f); }, "Run"},
+        {"float not greater", [](Animator& a) { a.SetFloat("speed", 1.0f); }, "Idle"},
+        {"bool true from any state", [](Animator& a) { a.SetBool("dead", true); }, "Die"},
+    };
+    for (const Case& c : cases) {
+        Animator* a = Soldier(c.what);
+        c.set(*a);
+        Frames(1);
+        EXPECT_TRUE(a->IsInState(c.state)) << c.what << ": in " << a->currentState();
+    }
+    // And back out: notEqual and less.
+    Animator* a = Soldier("back");
+    a->SetInteger("animCount", 2);
+    a->SetFloat("speed", 3);
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Reload"));
+    a->SetInteger("animCount", 1);
+    Frames(2);
+    EXPECT_TRUE(a->IsInState("Run"));
+    a->SetFloat("speed", 0.2f);
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, OneTransitionAFrameOwnStateFirstThenAnyState) {
+    Animator* a = Soldier();
+    // Idle's own transitions in file order: shoot is listed before animCount == 2.
+    a->SetTrigger("shoot");
+    a->SetInteger("animCount", 2);
+    a->SetBool("dead", true);
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Shoot"));
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Die"));
+    // An any-state transition does not re-enter the state it leads to.
+    Frames(90);
+    EXPECT_TRUE(a->IsInState("Die"));
+    EXPECT_NEAR(a->normalizedTime(), 1.5, 1e-4);
+}
+
+TEST_F(AnimatorTest, AnExitTimeHoldsATransitionBackUntilThePassReachesIt) {
+    Animator* a = Soldier();
+    a->Play("Walk");
+    a->SetInteger("animCount", 1);
+    // Walk -> Idle waits for half a pass of 1 s.
+    EXPECT_EQ(FramesUntil(*a, "Idle"), 31);
+}
+
+TEST_F(AnimatorTest, NothingMovesAtTimeScaleZero) {
+    Animator* a = Soldier();
+    Frames(10);
+    world->time().timeScale = 0;
+    const float before = a->normalizedTime();
+    a->SetTrigger("shoot");
+    Frames(30);
+    EXPECT_TRUE(a->IsInState("Idle"));
+    EXPECT_FLOAT_EQ(a->normalizedTime(), before);
+    world->time().timeScale = 1;
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Shoot"));
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorStandsStill) {
+    Animator* a = Soldier();
+    a->enabled = false;
+    a->SetTrigger("shoot");
+    Frames(30);
+    EXPECT_TRUE(a->IsInState("Idle"));
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);
+    a->enabled = true;
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("Shoot"));
+}
+
+TEST_F(AnimatorTest, ReactivationStartsAfreshFromTheDefaults) {
+    Animator* a = Soldier();
+    a->SetInteger("animCount", 2);
+    Frames(5);
+    ASSERT_TRUE(a->IsInState("Reload"));
+    a->entity()->SetActive(false);
+    Frames(5);
+    a->entity()->SetActive(true);
+    EXPECT_TRUE(a->IsInState("Idle"));
+    EXPECT_EQ(a->GetInteger("animCount"), 0);
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);
+}
+
+TEST_F(AnimatorTest, UnknownNamesWarnOnceAndChangeNothing) {
+    Animator* a = Soldier();
+    a->SetTrigger("jump");
+    a->SetTrigger("jump");
+    a->SetInteger("shoot", 3);  // a trigger, not an int
+    a->SetFloat("speed", std::nanf(""));
+    a->Play("Fly");
+    EXPECT_EQ(Log::Count("parameter 'jump' does not exist"), 1u);
+    EXPECT_EQ(Log::Count("'shoot' is a trigger, not a int"), 1u);
+    EXPECT_TRUE(Log::Contains("not finite", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("no state 'Fly'", LogLevel::Warning));
+    EXPECT_FLOAT_EQ(a->GetFloat("speed"), 0.5f);
+    Frames(2);
+    EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, AMissingControllerIsReportedAndTheAnimatorDoesNothing) {
+    auto e = world->NewDetachedEntity("lost");
+    auto* a = e->AddComponent<Animator>();
+    a->controller = "NoSuchController";
+    world->Attach(std::move(e));
+    Frames(3);
+    a->SetTrigger("shoot");
+    EXPECT_FALSE(a->IsInState("Idle"));
+    EXPECT_EQ(a->currentState(), "");
+    EXPECT_EQ(a->GetInteger("animCount"), 0);
+    EXPECT_EQ(Log::Count("animator controller 'NoSuchController'"), 1u);
+    EXPECT_EQ(Log::Count("has no controller"), 1u);
+    // Pointing it at a real controller later works.
+    a->controller = "Soldier";
+    EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, AStateWithAClipPosesTheFigure) {
+    Clip("IdlePose", R"({"length": 2, "channels": [
+        {"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 2, "value": [0, 4, 0]}]}]})");
+    auto e = world->NewDetachedEntity("figure");
+    auto* a = e->AddComponent<Animator>();
+    a->controller = "Soldier";
+    Entity* figure = world->Attach(std::move(e));
+    Entity* arm = world->CreateEntity("Arm", figure);
+    Frames(31);  // half a pass of Idle: half of the clip's 2 s
+    EXPECT_NEAR(arm->transform().localPosition().y, 2.0f, 1e-3);
+    Frames(60);  // Idle loops: half a pass again
+    EXPECT_NEAR(arm->transform().localPosition().y, 2.0f, 1e-3);
+    a->applyPose = false;
+    Frames(15);
+    EXPECT_NEAR(arm->transform().localPosition().y, 2.0f, 1e-3);
+}
+
+TEST_F(AnimatorTest, ControllersMadeInCodeWork) {
+    std::vector<std::string> errors;
+    auto c = AnimatorController::FromJson(Json::parse(R"({"parameters": [{"name": "go", "type": "bool"}],
+        "states": [{"name": "A"}, {"name": "B"}],
+        "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "go", "mode": "true"}]}]})"),
+                                          "Inline", "inline", errors);
+    EXPECT_TRUE(errors.empty());
+    world->GetSystem<AnimationSystem>().AddController("Inline", c);
+    auto* a = world->CreateEntity("x")->AddComponent<Animator>();
+    a->controller = "Inline";
+    EXPECT_TRUE(a->IsInState("A"));
+    a->SetBool("go", true);
+    Frames(1);
+    EXPECT_TRUE(a->IsInState("B"));
+}
+
+}  // namespace
+}  // namespace vx::test
