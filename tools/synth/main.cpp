@@ -1,4 +1,6 @@
-// vexhold_synth PARAMS.json OUTDIR: renders every clip of PARAMS into OUTDIR/NAME.wav.
+// vexhold_synth PARAMS.json OUTDIR [INDEX.json]: renders every clip of PARAMS into OUTDIR/NAME.wav
+// and, given the clip index the game reads, checks that it lists every clip with its length.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -6,9 +8,34 @@
 #include "Synth.h"
 #include "Wav.h"
 
+// Every clip in the index with the length it is rendered at, and nothing else.
+int CheckIndex(const nlohmann::json& clips, const char* indexPath) {
+    std::ifstream in(indexPath);
+    const nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+    if (index.is_discarded() || !index.contains("clips") || !index["clips"].is_object()) {
+        std::fprintf(stderr, "synth: %s is not a clip index\n", indexPath);
+        return 1;
+    }
+    int failures = 0;
+    for (const auto& [name, spec] : clips.items()) {
+        const nlohmann::json& listed = index["clips"].value(name, nlohmann::json());
+        if (!listed.is_number() || std::abs(listed.get<double>() - spec.value("length", 0.0)) > 1e-6) {
+            std::fprintf(stderr, "synth: %s: clip %s should be listed with length %g\n", indexPath, name.c_str(),
+                         spec.value("length", 0.0));
+            ++failures;
+        }
+    }
+    for (const auto& [name, length] : index["clips"].items())
+        if (!clips.contains(name)) {
+            std::fprintf(stderr, "synth: %s lists %s, which synth parameters do not make\n", indexPath, name.c_str());
+            ++failures;
+        }
+    return failures;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vexhold_synth PARAMS.json OUTDIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: vexhold_synth PARAMS.json OUTDIR [INDEX.json]\n");
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -32,5 +59,6 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    if (argc == 4) failures += CheckIndex(params["clips"], argv[3]);
     return failures == 0 ? 0 : 1;
 }
