@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vx::app {
 namespace {
@@ -218,8 +220,18 @@ void DumpStatic(ScriptHost& host, const ScriptCommand& c) {
     host.AddDump(c.args[0], std::move(value));
 }
 
-void NotAvailable(ScriptHost&, const ScriptCommand& c) {
-    Log::Warning("script line {}: {} is not available", c.line, c.name);
+Input& InputOf(ScriptHost& h) { return h.world().GetSystem<Input>(); }
+UiSystem& UiOf(ScriptHost& h) { return h.world().GetSystem<UiSystem>(); }
+
+// Arguments were checked as numbers when the script was read.
+float FloatArg(const ScriptCommand& c, size_t i) {
+    double v = 0;
+    ParseNumber(c.args[i], v);
+    return static_cast<float>(v);
+}
+int IntArg(const ScriptCommand& c, size_t i) {
+    const double v = FloatArg(c, i);
+    return v > 2e9 ? 2000000000 : (v < -2e9 ? -2000000000 : static_cast<int>(v));
 }
 
 std::map<std::string, CommandSpec, std::less<>>& Commands() {
@@ -234,17 +246,34 @@ std::map<std::string, CommandSpec, std::less<>>& Commands() {
         t["background"] = {"background", 0, 0, nullptr, [](ScriptHost& h, const ScriptCommand&) { h.world().SetBackground(true); }};
         t["foreground"] = {"foreground", 0, 0, nullptr, [](ScriptHost& h, const ScriptCommand&) { h.world().SetBackground(false); }};
         t["quit"] = {"quit", 0, 0, nullptr, [](ScriptHost& h, const ScriptCommand&) { h.world().Quit(); }};
-        // Input and UI commands: read and checked now, carried out once input exists.
-        t["touch-down"] = {"touch-down ID X Y", 3, 3, CheckNumbers, NotAvailable};
-        t["touch-move"] = {"touch-move ID X Y", 3, 3, CheckNumbers, NotAvailable};
-        t["touch-up"] = {"touch-up ID", 1, 1, CheckNumbers, NotAvailable};
-        t["pointer-down"] = {"pointer-down X Y", 2, 2, CheckNumbers, NotAvailable};
-        t["pointer-up"] = {"pointer-up X Y", 2, 2, CheckNumbers, NotAvailable};
-        t["key-down"] = {"key-down NAME", 1, 1, nullptr, NotAvailable};
-        t["key-up"] = {"key-up NAME", 1, 1, nullptr, NotAvailable};
-        t["press"] = {"press PATH", 1, 1, nullptr, NotAvailable};
-        t["release"] = {"release PATH", 1, 1, nullptr, NotAvailable};
-        t["click"] = {"click PATH", 1, 1, nullptr, NotAvailable};
+        // Input and UI: fed to the input snapshot as a finger or key would be.
+        t["touch-down"] = {"touch-down ID X Y", 3, 3, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).TouchDown(IntArg(c, 0), FloatArg(c, 1), FloatArg(c, 2));
+        }};
+        t["touch-move"] = {"touch-move ID X Y", 3, 3, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).TouchMove(IntArg(c, 0), FloatArg(c, 1), FloatArg(c, 2));
+        }};
+        t["touch-up"] = {"touch-up ID", 1, 1, CheckNumbers,
+                         [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).TouchUp(IntArg(c, 0)); }};
+        t["pointer-down"] = {"pointer-down X Y", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).PointerDown(FloatArg(c, 0), FloatArg(c, 1));
+        }};
+        t["pointer-up"] = {"pointer-up X Y", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).PointerUp(FloatArg(c, 0), FloatArg(c, 1));
+        }};
+        t["key-down"] = {"key-down NAME", 1, 1, nullptr,
+                         [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).KeyDown(c.args[0]); }};
+        t["key-up"] = {"key-up NAME", 1, 1, nullptr,
+                       [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).KeyUp(c.args[0]); }};
+        t["press"] = {"press PATH", 1, 1, nullptr, [](ScriptHost& h, const ScriptCommand& c) {
+            if (!UiOf(h).Press(c.args[0])) Log::Warning("script line {}: press {} had no effect", c.line, c.args[0]);
+        }};
+        t["release"] = {"release PATH", 1, 1, nullptr, [](ScriptHost& h, const ScriptCommand& c) {
+            if (!UiOf(h).Release(c.args[0])) Log::Warning("script line {}: release {} had no effect", c.line, c.args[0]);
+        }};
+        t["click"] = {"click PATH", 1, 1, nullptr, [](ScriptHost& h, const ScriptCommand& c) {
+            if (!UiOf(h).Click(c.args[0])) Log::Warning("script line {}: click {} had no effect", c.line, c.args[0]);
+        }};
         return t;
     }();
     return table;

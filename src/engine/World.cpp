@@ -55,7 +55,7 @@ void World::Step(float unscaledDeltaTime) {
     ++time_.frameCount;
     Log::SetClock(time_.frameCount, time_.time);
     frameStage_ = 1;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+    for (WorldSystem* s : SystemList()) s->BeginFrame(*this);
 
     frameStage_ = 2;
     RunStarts();
@@ -68,7 +68,7 @@ void World::Step(float unscaledDeltaTime) {
     frameStage_ = 6;
     RunRoutines(false);
     frameStage_ = 7;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, time_.deltaTime);
+    for (WorldSystem* s : SystemList()) s->Animate(*this, time_.deltaTime);
     frameStage_ = 8;
     ForEachRunning(kHookLateFrame, [](Behaviour& b) { b.OnLateFrame(); });
     frameStage_ = 9;
@@ -76,7 +76,7 @@ void World::Step(float unscaledDeltaTime) {
     frameStage_ = 10;
     RunRoutines(true);
     RunRemovals();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
+    for (WorldSystem* s : SystemList()) s->EndFrame(*this);
     frameStage_ = 0;
     inFrame_ = false;
 }
@@ -151,7 +151,7 @@ void World::RunPhysics() {
         time_.inPhysicsStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         ForEachRunning(kHookPhysicsStep, [](Behaviour& b) { b.OnPhysicsStep(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, time_.fixedDeltaTime);
+        for (WorldSystem* s : SystemList()) s->PhysicsStep(*this, time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }
@@ -551,7 +551,7 @@ void World::RunRoutines(bool endOfFrame) {
 
 void World::SetBackground(bool paused) {
     background_ = paused;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Background(*this, paused);
+    for (WorldSystem* s : SystemList()) s->Background(*this, paused);
     ForEachBehaviour([&](Behaviour& b) {
         if (b.entity()->IsActiveInHierarchy()) b.OnBackground(paused);
     });
@@ -563,7 +563,16 @@ void World::Quit() {
     ForEachBehaviour([&](Behaviour& b) {
         if (b.entity()->IsActiveInHierarchy()) b.OnQuit();
     });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Quit(*this);
+    for (WorldSystem* s : SystemList()) s->Quit(*this);
+}
+
+std::vector<WorldSystem*> World::SystemList() const {
+    // A copy: a system created inside a hook (a component activated by a callback) is inserted
+    // by its order and must not shift the list being walked; it joins from the next hook on.
+    std::vector<WorldSystem*> list;
+    list.reserve(systems_.size());
+    for (const auto& s : systems_) list.push_back(s.get());
+    return list;
 }
 
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) {

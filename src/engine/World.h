@@ -156,7 +156,13 @@ public:
     const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
 
     // Called by entities when structure or activation changes.
-    void MarkOrderDirty() { orderDirty_ = true; }
+    void MarkOrderDirty() {
+        orderDirty_ = true;
+        ++structureVersion_;
+    }
+    // Moves on whenever entities are attached, removed or reparented or components added or
+    // removed; caches of the scene's shape (UI layout lists) compare it.
+    uint64_t structureVersion() const { return structureVersion_; }
     void QueueStart(Behaviour& b);
     void NotifyActiveChanged(Entity& e, bool active);
     void ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const;
@@ -174,6 +180,7 @@ private:
     };
 
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
+    std::vector<WorldSystem*> SystemList() const;
     const std::vector<Behaviour*>& BehaviourOrder();
     // Walks every behaviour in scene order. While it walks, the list is not rebuilt and nothing
     // is removed, so the pointers stay valid; behaviours added meanwhile join next time.
@@ -221,6 +228,7 @@ private:
     std::vector<Behaviour*> order_;
     std::vector<Behaviour*> stepOrder_[4];  // order_ filtered by step (see HookIndex)
     bool orderDirty_ = true;
+    uint64_t structureVersion_ = 1;
     std::vector<Handle<Behaviour>> pendingStarts_;
 
     std::map<std::pair<double, uint64_t>, ScheduledCall> schedule_;

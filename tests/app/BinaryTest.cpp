@@ -42,7 +42,7 @@ std::string ReadFile(const std::string& path) {
 TEST(BinaryTest, TheSameRunTwiceGivesTheSameReport) {
     TempDir temp;
     const std::string script = temp.Write("run.script", R"(0 dump-static Nothing.here
-0.2 touch-down 0 100 200
+0.2 press Nowhere/Button
 0.25 bogus line
 0.5 background
 0.75 foreground
@@ -62,7 +62,7 @@ TEST(BinaryTest, TheSameRunTwiceGivesTheSameReport) {
     EXPECT_EQ(r["scene"], "EngineDemo");
     EXPECT_THAT(r["log"].dump(), HasSubstr("script line 3: unknown command 'bogus'"));
     EXPECT_THAT(r["log"].dump(), HasSubstr("script line 1: dump-static: no static Nothing.here"));
-    EXPECT_THAT(r["log"].dump(), HasSubstr("script line 2: touch-down is not available"));
+    EXPECT_THAT(r["log"].dump(), HasSubstr("script line 2: press Nowhere/Button had no effect"));
     EXPECT_EQ(r["dumps"][0]["value"], nullptr);
     for (const char* key : {"scene", "frames", "seconds", "scenes", "log", "dumps", "prefs", "audio"})
         EXPECT_TRUE(r.contains(key)) << key;

@@ -137,7 +137,7 @@ struct BodyRecord {
     Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
 };
 
-struct Touch {
+struct ContactTouch {
     ColliderRecord* a = nullptr;  // the lower id
     ColliderRecord* b = nullptr;
     uint64_t key = 0;
@@ -174,7 +174,7 @@ struct PhysicsWorld::Impl {
     int balancedLeaves[2] = {0, 0};
     Vec3 gravity{0, -9.81f, 0};
 
-    std::vector<Touch> touches;
+    std::vector<ContactTouch> touches;
     std::unordered_map<uint64_t, uint32_t> touchIndex;
     std::unordered_set<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
@@ -624,14 +624,14 @@ struct PhysicsWorld::Impl {
                 const uint64_t key = (static_cast<uint64_t>(a->id) << 32) | b->id;
                 auto [it, added] = touchIndex.try_emplace(key, static_cast<uint32_t>(touches.size()));
                 if (added) {
-                    Touch t;
+                    ContactTouch t;
                     t.a = a;
                     t.b = b;
                     t.key = key;
                     t.minDistance = pt.getDistance();
                     touches.push_back(t);
                 }
-                Touch& t = touches[it->second];
+                ContactTouch& t = touches[it->second];
                 t.minDistance = std::min(t.minDistance, pt.getDistance());
                 if (t.count < kMaxPointsPerPair) {
                     const Vec3 point = Vx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -653,7 +653,7 @@ struct PhysicsWorld::Impl {
         GatherTouches();
         events.clear();
         touchingNext.clear();
-        for (const Touch& t : touches) {
+        for (const ContactTouch& t : touches) {
             const bool was = touching.count(t.key) > 0;
             if (!was && t.minDistance > kTouchDistance) continue;
             touchingNext.insert(t.key);
