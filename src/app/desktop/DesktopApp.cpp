@@ -71,8 +71,8 @@ void DesktopApp::PumpEvents() {
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!minimised_) {
                         minimised_ = true;
-                        input_.ReleaseAll();
-                        FeedInput();
+                        // The engine's input ends every touch and held key itself.
+                        input_.Forget();
                         audio_.Pause(true);
                         world_->SetBackground(true);
                     }
@@ -106,7 +106,7 @@ void DesktopApp::Draw() {
     window_->DrawableSize(w, h);
     frame_.Clear();
     if (builder_) builder_(*world_, *renderer_, w, h, frame_);
-    else BuildFrame(*world_, *renderer_, w, h, frame_);
+    else reader_.Read(*world_, *renderer_, w, h, frame_);
     renderer_->BeginFrame(w, h);
     for (const CameraView& camera : frame_.cameras) renderer_->DrawCamera(frame_.world, camera);
     renderer_->DrawUi(frame_.ui);

@@ -11,6 +11,7 @@
 #include "app/desktop/platform/Window.h"
 #include "app/desktop/render/Frame.h"
 #include "app/desktop/render/Renderer.h"
+#include "app/desktop/scene/SceneReader.h"
 
 namespace vx {
 class World;
@@ -69,6 +70,7 @@ private:
     AlAudio audio_;
     SdlInput input_;
     Frame frame_;
+    SceneReader reader_;
     FrameBuilder builder_;
     std::function<void(float)> step_;
     std::function<bool()> finished_;

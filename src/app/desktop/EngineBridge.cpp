@@ -5,13 +5,32 @@
 #include "app/desktop/audio/AlOutput.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 
 namespace vx::desktop {
 
-// The engine's input, presentation and audio models join here as they land.
-void SetScreenSize(World&, int, int) {}
-void FeedEngineInput(World&, const InputFrame&) {}
-void BuildFrame(World&, Renderer&, int, int, Frame&) {}
+void SetScreenSize(World& world, int width, int height) { world.GetSystem<Input>().SetScreenSize(width, height); }
+
+void FeedEngineInput(World& world, const InputFrame& frame) {
+    Input& input = world.GetSystem<Input>();
+    input.settings.pointerActsAsTouch = frame.pointerActsAsTouch;
+    using T = InputEvent::Type;
+    for (const InputEvent& e : frame.events) {
+        const Vec2 p = e.position;
+        switch (e.type) {
+            case T::TouchDown: input.TouchDown(e.finger, p.x, p.y); break;
+            case T::TouchMove: input.TouchMove(e.finger, p.x, p.y); break;
+            case T::TouchUp: input.TouchUp(e.finger); break;
+            case T::TouchCancel: input.TouchCancel(e.finger); break;
+            case T::PointerDown: input.PointerDown(p.x, p.y, e.finger); break;
+            case T::PointerMove: input.PointerMove(p.x, p.y); break;
+            case T::PointerUp: input.PointerUp(p.x, p.y, e.finger); break;
+            case T::KeyDown: input.KeyDown(e.key); break;
+            case T::KeyUp: input.KeyUp(e.key); break;
+        }
+    }
+}
+
 void ConnectAudio(World& world, AlAudio& audio) {
     world.GetSystem<Audio>().SetOutput(std::make_unique<AlOutput>(audio));
 }

@@ -104,7 +104,7 @@ TEST_F(WindowTest, FillMethodsCoverTheirShareOfTheImage) {
         float share;
     };
     const Case cases[] = {{Fill::Radial, 0.25f, 0, 0.25f}, {Fill::Radial, 0.75f, 0, 0.75f},
-                          {Fill::Radial, 0.5f, 2, 0.5f},   {Fill::Horizontal, 0.3f, 0, 0.3f},
+                          {Fill::Radial, 0.5f, 3, 0.5f},   {Fill::Horizontal, 0.3f, 0, 0.3f},
                           {Fill::Vertical, 0.6f, 1, 0.6f}, {Fill::Radial, 0.0f, 0, 0.0f},
                           {Fill::Radial, 1.0f, 0, 1.0f}};
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST_F(WindowTest, FillMethodsCoverTheirShareOfTheImage) {
     }
 }
 
-TEST_F(WindowTest, RadialFillRunsClockwiseFromTheBottom) {
+TEST_F(WindowTest, RadialFillRunsClockwiseFromTheTop) {
     DrawFrame([](Frame& f, int, int) {
         UiQuad q;
         q.rect = {60, 20, 160, 160};
@@ -133,11 +133,11 @@ TEST_F(WindowTest, RadialFillRunsClockwiseFromTheBottom) {
         q.fillAmount = 0.25f;
         f.ui.Add(q);
     });
-    // Clockwise from the bottom on screen: the first quarter is the lower-left one.
-    EXPECT_GT(At(100, 140).r, 200);
-    EXPECT_EQ(At(180, 140).r, 0);
+    // Clockwise from the top on screen: the first quarter is the upper-right one.
+    EXPECT_GT(At(180, 60).r, 200);
     EXPECT_EQ(At(100, 60).r, 0);
-    EXPECT_EQ(At(180, 60).r, 0);
+    EXPECT_EQ(At(100, 140).r, 0);
+    EXPECT_EQ(At(180, 140).r, 0);
 }
 
 TEST_F(WindowTest, UnchangedTextAndTexturesAreNotSentAgain) {

@@ -142,6 +142,12 @@ void SdlInput::ReleaseAll() {
         }
 }
 
+void SdlInput::Forget() {
+    for (bool& b : buttons_) b = false;
+    fingers_.clear();
+    keysHeld_.clear();
+}
+
 InputFrame SdlInput::Take() {
     InputFrame out = std::move(frame_);
     frame_ = {};

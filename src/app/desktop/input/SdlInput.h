@@ -19,8 +19,10 @@ public:
     void Handle(const SDL_Event& event);
     // Events since the last call.
     InputFrame Take();
-    // Ends every touch and held button (focus lost, window minimised).
+    // Ends every touch, held button and key with events (focus lost).
     void ReleaseAll();
+    // Drops every touch, button and key without events (the engine released them itself).
+    void Forget();
 
 private:
     Vec2 FromWindow(float x, float y) const;

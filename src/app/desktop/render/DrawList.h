@@ -20,8 +20,11 @@ struct MeshDraw {
     Color color;
     Color emission{0, 0, 0, 0};
     const Texture* texture = nullptr;  // null: untextured
+    Vec4 uvRect{0, 0, 1, 1};  // part of the texture (x, y, width, height; origin top-left)
     bool transparent = false;
     bool doubleSided = false;  // sprites; closed meshes and planes show only their front
+    bool unlit = false;        // sprites and 3D text: colour as it is, fog only
+    int sortingOrder = 0;      // among blended draws: lower first, then farther first
     int layer = 0;
 };
 
@@ -82,14 +85,21 @@ struct Rect {
 
 struct UiQuad {
     Rect rect;
+    // When set, the quad's corners instead of `rect`: top-left, top-right, bottom-right,
+    // bottom-left of the image (rotated UI elements).
+    bool rotated = false;
+    Vec2 corners[4];
     Rect uv{0, 0, 1, 1};  // in the texture, origin top-left
     Color color;
     const Texture* texture = nullptr;  // null: plain colour
     Fill fill = Fill::None;
     float fillAmount = 1;
-    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+    // Horizontal: 0 from the left, 1 from the right. Vertical: 0 from the bottom, 1 from the top.
+    // Radial: starts at 0 top, 1 right, 2 bottom, 3 left.
     int fillOrigin = 0;
     bool clockwise = true;
+    bool clipped = false;  // only the part inside `clip` shows (scroll views)
+    Rect clip;
 };
 
 enum class HAlign : uint8_t { Left, Center, Right };
@@ -104,6 +114,8 @@ struct UiText {
     VAlign vAlign = VAlign::Top;
     bool wrap = true;
     bool bold = false;
+    bool clipped = false;
+    Rect clip;
 };
 
 // Screen items in drawing order; quads and texts interleave through `order`.

@@ -102,7 +102,7 @@ bool MeshPass::Init(bool gles, const Texture* white, const Texture* particle) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
                          data.indices.data(), GL_STATIC_DRAW);
-            for (GLuint a = 3; a <= 8; ++a) {
+            for (GLuint a = 3; a <= 9; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -138,6 +138,7 @@ void MeshPass::PointInstances(const GpuMesh& mesh, size_t byteOffset) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(byteOffset + offsetof(Instance, color)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           (void*)(byteOffset + offsetof(Instance, emission)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(byteOffset + offsetof(Instance, uvRect)));
 }
 
 void MeshPass::Draw(const WorldDraw& world, const CameraView& camera, PassStats& stats) {
@@ -290,7 +291,7 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
         else opaque_.push_back(item);
     }
     // Opaque: grouped by state, near to far inside a group so hidden pixels are not shaded.
-    // Transparent: far to near.
+    // Blended: by sorting order, then far to near.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         if (a.draw->mesh != b.draw->mesh) return a.draw->mesh < b.draw->mesh;
         if (a.level != b.level) return a.level < b.level;
@@ -299,8 +300,10 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
         if (a.draw->texture != b.draw->texture) return std::less<const Texture*>()(a.draw->texture, b.draw->texture);
         return a.distance2 < b.distance2;
     });
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Item& a, const Item& b) { return a.distance2 > b.distance2; });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+        if (a.draw->sortingOrder != b.draw->sortingOrder) return a.draw->sortingOrder < b.draw->sortingOrder;
+        return a.distance2 > b.distance2;
+    });
 
     instances_.clear();
     auto add = [&](const Item& item, std::vector<Batch>& batches) {
@@ -310,7 +313,9 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
             batches.back().doubleSided != d.doubleSided || batches.back().pointLit != item.pointLit)
             batches.push_back({mesh, d.texture, d.doubleSided, item.pointLit, instances_.size(), 0});
         ++batches.back().count;
-        instances_.push_back({d.model, d.color, d.emission});
+        // The emission's alpha carries the unlit flag to the shader.
+        instances_.push_back({d.model, d.color, Color{d.emission.r, d.emission.g, d.emission.b, d.unlit ? 1.0f : 0.0f},
+                              d.uvRect});
     };
     opaqueBatches_.clear();
     transparentBatches_.clear();

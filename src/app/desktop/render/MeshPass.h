@@ -40,6 +40,7 @@ private:
         Mat4 model;
         Color color;
         Color emission;
+        Vec4 uvRect;
     };
     struct Billboard {
         Vec4 centreSize;

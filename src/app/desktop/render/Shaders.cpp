@@ -16,6 +16,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iUvRect;
 uniform mat4 uViewProjection;
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
@@ -40,13 +41,13 @@ void main() {
     vec3 light = uAmbient;
     for (int i = 0; i < uDirectionalCount; ++i)
         light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    vLight = light;
+    vLight = mix(light, vec3(1.0), iEmission.a);  // alpha 1: unlit
     vFogClear = 1.0;
     if (uFog.z > 0.5)
         vFogClear = clamp((uFog.y - length(world.xyz - uCameraPosition)) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
     vNormal = n;
     vWorld = world.xyz;
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    vUv = iUvRect.xy + vec2(aUv.x, 1.0 - aUv.y) * iUvRect.zw;
     vColor = iColor;
     vEmission = iEmission.rgb;
     gl_Position = uViewProjection * world;
@@ -202,8 +203,8 @@ void main() {
     } else if (method == 3) {
         if (amount <= 0.0) discard;
         vec2 d = vLocal - vec2(0.5);
-        vec2 s = origin == 0 ? vec2(0.0, -1.0) : origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, 1.0)
-                                                                                           : vec2(-1.0, 0.0);
+        vec2 s = origin == 0 ? vec2(0.0, 1.0) : origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, -1.0)
+                                                                                          : vec2(-1.0, 0.0);
         float counter = atan(s.x * d.y - s.y * d.x, dot(s, d));
         float angle = vFill.w > 0.5 ? -counter : counter;
         if (angle < 0.0) angle += kTau;

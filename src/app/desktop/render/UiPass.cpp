@@ -1,5 +1,7 @@
 #include "app/desktop/render/UiPass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "app/desktop/render/Shaders.h"
@@ -42,8 +44,10 @@ void UiPass::Append(const UiQuad& q) {
     const float fill[4] = {float(q.fill), q.fillAmount, float(q.fillOrigin), q.clockwise ? 1.0f : 0.0f};
     const uint32_t base = uint32_t(vertices_.size());
     // Corners: top-left, top-right, bottom-right, bottom-left; `local` has y up.
-    const float xs[4] = {q.rect.x, q.rect.x + q.rect.w, q.rect.x + q.rect.w, q.rect.x};
-    const float ys[4] = {q.rect.y, q.rect.y, q.rect.y + q.rect.h, q.rect.y + q.rect.h};
+    float xs[4] = {q.rect.x, q.rect.x + q.rect.w, q.rect.x + q.rect.w, q.rect.x};
+    float ys[4] = {q.rect.y, q.rect.y, q.rect.y + q.rect.h, q.rect.y + q.rect.h};
+    if (q.rotated)
+        for (int i = 0; i < 4; ++i) xs[i] = q.corners[i].x, ys[i] = q.corners[i].y;
     const float us[4] = {q.uv.x, q.uv.x + q.uv.w, q.uv.x + q.uv.w, q.uv.x};
     const float vs[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.h, q.uv.y + q.uv.h};
     const float lx[4] = {0, 1, 1, 0}, ly[4] = {1, 1, 0, 0};
@@ -51,24 +55,29 @@ void UiPass::Append(const UiQuad& q) {
         vertices_.push_back({xs[i], ys[i], us[i], vs[i], q.color.r, q.color.g, q.color.b, q.color.a, lx[i], ly[i],
                              fill[0], fill[1], fill[2], fill[3]});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    quadTextures_.push_back(q.texture ? q.texture : white_);
+    quadStates_.push_back({q.texture ? q.texture : white_, q.clipped, q.clip});
 }
 
 void UiPass::Draw(const UiDraw& ui, GlyphCache& glyphs, int screenWidth, int screenHeight, PassStats& stats) {
     vertices_.clear();
     indices_.clear();
-    quadTextures_.clear();
+    quadStates_.clear();
     for (const UiDraw::Item& item : ui.order) {
         if (!item.isText) {
             const UiQuad& q = ui.quads[item.index];
-            if (q.color.a > 0 && q.rect.w > 0 && q.rect.h > 0) Append(q);
+            if (q.color.a > 0 && (q.rotated || (q.rect.w > 0 && q.rect.h > 0))) Append(q);
             continue;
         }
+        const UiText& text = ui.texts[item.index];
         glyphQuads_.clear();
-        LayoutText(ui.texts[item.index], glyphs, glyphQuads_);
-        for (const UiQuad& q : glyphQuads_) Append(q);
+        LayoutText(text, glyphs, glyphQuads_);
+        for (UiQuad& q : glyphQuads_) {
+            q.clipped = text.clipped;
+            q.clip = text.clip;
+            Append(q);
+        }
     }
-    if (quadTextures_.empty()) return;
+    if (quadStates_.empty()) return;
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -85,15 +94,26 @@ void UiPass::Draw(const UiDraw& ui, GlyphCache& glyphs, int screenWidth, int scr
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     size_t first = 0;
-    while (first < quadTextures_.size()) {
+    while (first < quadStates_.size()) {
         size_t last = first + 1;
-        while (last < quadTextures_.size() && quadTextures_[last] == quadTextures_[first]) ++last;
-        quadTextures_[first]->Bind(0);
+        while (last < quadStates_.size() && quadStates_[last] == quadStates_[first]) ++last;
+        const QuadState& state = quadStates_[first];
+        if (state.clipped) {
+            // Scissor boxes count from the bottom-left.
+            const Rect& c = state.clip;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(std::floor(c.x)), GLint(std::floor(float(screenHeight) - c.y - c.h)),
+                      GLsizei(std::max(0.0f, std::ceil(c.w))), GLsizei(std::max(0.0f, std::ceil(c.h))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        state.texture->Bind(0);
         glDrawElements(GL_TRIANGLES, GLsizei((last - first) * 6), GL_UNSIGNED_INT,
                        (void*)(first * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;
         first = last;
     }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

@@ -27,6 +27,15 @@ private:
         float localX, localY;
         float fillMethod, fillAmount, fillOrigin, clockwise;
     };
+    struct QuadState {
+        const Texture* texture;
+        bool clipped;
+        Rect clip;
+        bool operator==(const QuadState& o) const {
+            return texture == o.texture && clipped == o.clipped &&
+                   (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+        }
+    };
     void Append(const UiQuad& q);
 
     Shader shader_;
@@ -34,7 +43,7 @@ private:
     const Texture* white_ = nullptr;
     std::vector<UiVertex> vertices_;
     std::vector<uint32_t> indices_;
-    std::vector<const Texture*> quadTextures_;
+    std::vector<QuadState> quadStates_;
     std::vector<UiQuad> glyphQuads_;
 };
 
