@@ -50,8 +50,8 @@ void Blending(bool on) {
 
 // Radius on screen, in pixels, above which the finest and the middle meshes are used. On a
 // software renderer small triangles cost as much as big ones, so coarse meshes come early.
-const float kFinePixels = 150;
-const float kMediumPixels = 40;
+const float kFinePixels = 60;
+const float kMediumPixels = 8;
 
 }  // namespace
 
