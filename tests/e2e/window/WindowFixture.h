@@ -31,6 +31,7 @@ protected:
         options.window.height = 200;
         options.window.vsync = false;
         options.fixedFps = 60;
+        options.sound = true;
         std::string error;
         ASSERT_TRUE(app.Start(options, error)) << error;
         app.Attach(*world);
