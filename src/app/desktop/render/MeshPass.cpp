@@ -48,10 +48,11 @@ void Blending(bool on) {
     }
 }
 
-// Radius on screen, in pixels, above which the finest and the middle meshes are used. On a
-// software renderer small triangles cost as much as big ones, so coarse meshes come early.
-const float kFinePixels = 60;
-const float kMediumPixels = 8;
+// Radius of the round outline on screen, in pixels, above which the finest (32 segments) and the
+// middle (16) meshes are used: each keeps the outline within about a pixel of the true curve, and
+// no finer, since on a software renderer every vertex costs.
+const float kFinePixels = 48;
+const float kMediumPixels = 12;
 
 }  // namespace
 
@@ -265,7 +266,13 @@ bool MeshPass::ReachedByPointLight(const Vec3& centre, float radius) const {
 }
 
 int MeshPass::DetailFor(const MeshDraw& d, const CameraView&, float distance) const {
-    const float pixels = meshes_[size_t(d.mesh)][0].radius * MaxScale(d.model) * pixelsPerUnit_ / std::max(distance, 1e-3f);
+    if (d.mesh == Primitive::Cube || d.mesh == Primitive::Quad) return 0;  // one level only
+    // Round meshes are 0.5 across their axis of revolution (y), whatever their height.
+    const Mat4& m = d.model;
+    const float across = d.mesh == Primitive::Sphere ? MaxScale(m)
+                                                     : std::sqrt(std::max(glm::dot(Vec3(m[0]), Vec3(m[0])),
+                                                                          glm::dot(Vec3(m[2]), Vec3(m[2]))));
+    const float pixels = 0.5f * across * pixelsPerUnit_ / std::max(distance, 1e-3f);
     return pixels > kFinePixels ? 0 : pixels > kMediumPixels ? 1 : 2;
 }
 
