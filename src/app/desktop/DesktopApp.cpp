@@ -46,7 +46,7 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
 
 void DesktopApp::Attach(World& world) {
     world_ = &world;
-    ConnectAudio(world, audio_);
+    output_ = &ConnectAudio(world, audio_);
     UpdateScreenSize();
 }
 
@@ -136,6 +136,7 @@ bool DesktopApp::RunFrame(float dt) {
     Draw();
     MaybeScreenshot();
     window_->Swap();
+    PlaceListener(*world_, *output_, audio_);
     audio_.Collect();
     return finished_ ? !finished_() : !world_->QuitRequested();
 }

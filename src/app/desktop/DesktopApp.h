@@ -19,6 +19,8 @@ class World;
 
 namespace vx::desktop {
 
+class AlOutput;
+
 struct DesktopOptions {
     WindowSettings window;
     std::string screenshot;     // PNG written once game time reaches screenshotAt
@@ -74,6 +76,7 @@ private:
     FrameBuilder builder_;
     std::function<void(float)> step_;
     std::function<bool()> finished_;
+    AlOutput* output_ = nullptr;  // owned by the world's audio model
     bool sdlStarted_ = false;
     bool minimised_ = false;
     bool closeRequested_ = false;

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 namespace vx::desktop {
 
@@ -31,8 +32,17 @@ void FeedEngineInput(World& world, const InputFrame& frame) {
     }
 }
 
-void ConnectAudio(World& world, AlAudio& audio) {
-    world.GetSystem<Audio>().SetOutput(std::make_unique<AlOutput>(audio));
+AlOutput& ConnectAudio(World& world, AlAudio& audio) {
+    auto output = std::make_unique<AlOutput>(audio);
+    AlOutput& ref = *output;
+    world.GetSystem<Audio>().SetOutput(std::move(output));
+    return ref;
+}
+
+void PlaceListener(World& world, const AlOutput& output, AlAudio& audio) {
+    if (output.listenerFromModel()) return;
+    if (const Camera* camera = Camera::Main(world))
+        audio.SetListener(camera->transform().position(), camera->transform().rotation());
 }
 
 }  // namespace vx::desktop

@@ -12,13 +12,17 @@ namespace vx::desktop {
 namespace {
 
 // Until the game's own start-up scenes exist the build order starts at the engine demo; the
-// window then opens the first level when there is one.
+// window then opens the first level when there is one, else its own test scene.
 void ChooseScene(app::RunOptions& options) {
     if (!options.scene.empty()) return;
     const SceneFiles::BuildOrder order = SceneFiles::ReadBuildOrder();
-    const bool gameStart = !order.scenes.empty() && order.scenes.front() != "EngineDemo";
+    if (!order.scenes.empty() && order.scenes.front() != "EngineDemo") return;
     std::error_code ec;
-    if (!gameStart && std::filesystem::exists(SceneFiles::ScenePath("Level1"), ec)) options.scene = "Level1";
+    for (const char* scene : {"Level1", "WindowDemo"})
+        if (std::filesystem::exists(SceneFiles::ScenePath(scene), ec)) {
+            options.scene = scene;
+            return;
+        }
 }
 
 DesktopOptions ToDesktop(const app::RunOptions& o) {

@@ -1,7 +1,12 @@
 // The renderer on its own: meshes, lights, screen quads with fills, text, texture handling.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <stb_image_write.h>
+
+#include "Support.h"
 #include "WindowFixture.h"
+#include "app/desktop/gl/Shader.h"
+#include "app/desktop/render/Shaders.h"
 
 namespace vx::desktop::test {
 namespace {
@@ -177,6 +182,70 @@ TEST_F(WindowTest, MissingTextureLogsOnceAndDrawsAPlainQuad) {
     const Pixel p = At(150, 100);
     EXPECT_GT(p.g, 250);
     EXPECT_LT(p.r + p.b, 10);
+}
+
+TEST_F(WindowTest, ShadersAlsoBuildAsGlslEs) {
+    // Mesa's desktop GL compiles GLSL ES 3.00 as well, which shows that only the version line
+    // stands between the desktop and a GL ES 3 build.
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "no GLSL ES on this GL";
+    struct Program {
+        const char* vertex;
+        const char* fragment;
+        const char* defines;
+    };
+    const Program programs[] = {
+        {shaders::kMeshVertex, shaders::kMeshFragment, "#define POINT_LIGHTS 0\n"},
+        {shaders::kMeshVertex, shaders::kMeshFragment, "#define TEXTURED 1\n#define POINT_LIGHTS 8\n"},
+        {shaders::kBillboardVertex, shaders::kBillboardFragment, ""},
+        {shaders::kSkyVertex, shaders::kSkyFragment, ""},
+        {shaders::kUiVertex, shaders::kUiFragment, ""}};
+    for (const Program& p : programs) {
+        Shader es, core;
+        EXPECT_TRUE(es.Build("es", p.vertex, p.fragment, true, p.defines));
+        EXPECT_TRUE(core.Build("core", p.vertex, p.fragment, false, p.defines));
+    }
+    EXPECT_FALSE(Log::Contains("does not", LogLevel::Error));
+}
+
+TEST_F(WindowTest, TexturesShowUprightOnScreenAndOnAQuadAndLoadOnce) {
+    // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() + "/textures");
+    const uint8_t px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png((folder.path() + "/textures/quadrants.png").c_str(), 2, 2, 4, px, 8));
+    app.renderer().textures().SetSearchFolders({folder.path()});
+    const Texture* t = app.renderer().textures().Get("quadrants");
+    ASSERT_FALSE(t->standIn);
+    ASSERT_EQ(t->width(), 2);
+    auto build = [t](Frame& f, int w, int h) {
+        UiQuad q;
+        q.rect = {20, 60, 80, 80};
+        q.texture = t;
+        f.ui.Add(q);
+        MeshDraw m;  // a 2 × 2 quad 3 units ahead, right of centre, facing the camera
+        m.mesh = Primitive::Quad;
+        m.model = glm::scale(glm::translate(Mat4(1), Vec3(1.2f, 0, 3)), Vec3(1.2f));
+        m.texture = t;
+        m.unlit = true;
+        f.world.meshes.push_back(m);
+        f.cameras.push_back(LookingForward(w, h));
+    };
+    DrawFrame(build);
+    auto check = [&](int left, int top, int size) {
+        const int a = left + size / 4, b = left + size * 3 / 4, c = top + size / 4, d = top + size * 3 / 4;
+        EXPECT_TRUE(IsRed(&pixels[(size_t(c) * width + a) * 4])) << left;
+        EXPECT_TRUE(IsGreen(&pixels[(size_t(c) * width + b) * 4])) << left;
+        EXPECT_TRUE(IsBlue(&pixels[(size_t(d) * width + a) * 4])) << left;
+        EXPECT_TRUE(IsWhite(&pixels[(size_t(d) * width + b) * 4])) << left;
+    };
+    check(20, 60, 80);
+    // At distance 3, 100 pixels are 3 × tan 30° units: the quad (1.2 units at x = 1.2) is 69
+    // pixels across, centred 69 pixels right of the middle.
+    check(160 + 69 - 34, 100 - 34, 68);
+    const uint64_t uploads = app.renderer().textures().uploads();
+    EXPECT_EQ(app.renderer().textures().Get("quadrants"), t);
+    DrawFrame(build);
+    EXPECT_EQ(app.renderer().textures().uploads(), uploads);
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ void AlOutput::SetVoice(VoiceId voice, float volume, float pitch, const Vec3& po
     audio_.Update(it->second.id, s);
 }
 
-void AlOutput::SetListener(const Vec3& position, const Quat& rotation) { audio_.SetListener(position, rotation); }
+void AlOutput::SetListener(const Vec3& position, const Quat& rotation) {
+    listenerFromModel_ = true;
+    audio_.SetListener(position, rotation);
+}
 
 void AlOutput::SetMaster(float volume, bool paused) {
     audio_.SetMasterVolume(volume);

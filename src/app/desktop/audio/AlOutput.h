@@ -18,6 +18,8 @@ public:
     void SetMaster(float volume, bool paused) override;
 
     size_t voiceCount() const { return voices_.size(); }
+    // The model has placed the listener (its scene has an AudioListener).
+    bool listenerFromModel() const { return listenerFromModel_; }
 
 private:
     struct Voice {
@@ -26,6 +28,7 @@ private:
     };
     AlAudio& audio_;
     std::map<VoiceId, Voice> voices_;
+    bool listenerFromModel_ = false;
 };
 
 }  // namespace vx::desktop
