@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "PhysicsFixture.h"
@@ -214,42 +215,191 @@ TEST_F(PhysicsQueryTest, QueriesHitTriggers) {
     EXPECT_EQ(hit->entity, zone);
 }
 
+// Casts random rays through the query trees and through every collider in turn: both must
+// find the same colliders at the same distances, and the nearest-hit query the nearest of them.
+size_t ExpectTreesAgreeWithEveryCollider(PhysicsWorld& physics, int rays) {
+    std::vector<RaycastHit> fast, slow;
+    size_t total = 0;
+    for (int r = 0; r < rays; ++r) {
+        SCOPED_TRACE("ray " + std::to_string(r));
+        const Vec3 origin = Random::InsideUnitSphere() * 20.0f;
+        const Vec3 direction = Random::InsideUnitSphere() + Vec3(0.01f, 0, 0);
+        const uint32_t mask = r % 4 == 0 ? Layers::kAll : Layers::kDefaultRaycast;
+        physics.RaycastAll(origin, direction, 60, mask, fast);
+        physics.RaycastAllBruteForce(origin, direction, 60, mask, slow);
+        EXPECT_EQ(fast.size(), slow.size());
+        for (const RaycastHit& h : fast) {
+            auto same = std::find_if(slow.begin(), slow.end(), [&](const RaycastHit& s) { return s.collider == h.collider; });
+            if (same == slow.end()) {
+                ADD_FAILURE() << "the trees found " << h.entity->name << ", testing every collider did not";
+                continue;
+            }
+            EXPECT_NEAR(same->distance, h.distance, 1e-3f);
+            EXPECT_EQ(same->rigidbody, h.rigidbody);
+            EXPECT_EQ(same->isTerrain, h.isTerrain);
+            if (mask != Layers::kAll) {
+                EXPECT_NE(h.entity->layer, 2);
+            }
+        }
+        const auto nearest = physics.Raycast(origin, direction, 60, mask);
+        EXPECT_EQ(nearest.has_value(), !slow.empty());
+        if (nearest && !slow.empty()) {
+            const float closest = std::min_element(slow.begin(), slow.end(), [](auto& a, auto& b) { return a.distance < b.distance; })->distance;
+            EXPECT_NEAR(nearest->distance, closest, 1e-3f);
+        }
+        total += slow.size();
+    }
+    return total;
+}
+
 TEST_F(PhysicsQueryTest, BroadPhaseFindsWhatTestingEveryColliderFinds) {
+    // Boxes, balls and capsules on layers 0-3, some triggers, every tenth a body; a mesh and a
+    // height field among them.
+    std::vector<Entity*> entities;
+    std::vector<RigidBody*> bodies;
     for (int i = 0; i < 300; ++i) {
         Entity* e = Place("C" + std::to_string(i), Random::InsideUnitSphere() * 15.0f);
         e->transform().SetRotation(Random::Rotation());
         e->transform().SetLocalScale(Vec3(Random::Range(0.5f, 2.0f), Random::Range(0.5f, 2.0f), 1));
         e->layer = Random::Range(0, 4);
+        Collider* c = nullptr;
         switch (i % 3) {
-            case 0: Box(e, Vec3(Random::Range(0.5f, 3.0f), 1, 2)); break;
-            case 1: Sphere(e, Random::Range(0.3f, 2.0f)); break;
-            default: e->AddComponent<CapsuleCollider>()->direction = i % 2 ? 0 : 2; break;
+            case 0: c = Box(e, Vec3(Random::Range(0.5f, 3.0f), 1, 2)); break;
+            case 1: c = Sphere(e, Random::Range(0.3f, 2.0f)); break;
+            default: {
+                auto* capsule = e->AddComponent<CapsuleCollider>();
+                capsule->direction = i % 2 ? 0 : 2;
+                c = capsule;
+                break;
+            }
         }
-        if (i % 10 == 0) Body(e, 1, false);
+        if (i % 7 == 0) c->isTrigger = true;
+        if (i % 10 == 0) bodies.push_back(Body(e, 1, false));
+        entities.push_back(e);
     }
-    std::vector<RaycastHit> fast, slow;
-    size_t total = 0;
-    for (int r = 0; r < 200; ++r) {
-        const Vec3 origin = Random::InsideUnitSphere() * 20.0f;
-        const Vec3 direction = Random::InsideUnitSphere() + Vec3(0.01f, 0, 0);
-        physics().RaycastAll(origin, direction, 60, Layers::kDefaultRaycast, fast);
-        physics().RaycastAllBruteForce(origin, direction, 60, Layers::kDefaultRaycast, slow);
-        ASSERT_EQ(fast.size(), slow.size()) << "ray " << r;
-        for (const RaycastHit& h : fast) {
-            auto same = std::find_if(slow.begin(), slow.end(), [&](const RaycastHit& s) { return s.collider == h.collider; });
-            ASSERT_NE(same, slow.end());
-            EXPECT_NEAR(same->distance, h.distance, 1e-3f);
-            EXPECT_NE(h.entity->layer, 2);
-        }
-        const auto nearest = physics().Raycast(origin, direction, 60);
-        ASSERT_EQ(nearest.has_value(), !fast.empty());
-        if (nearest) {
-            const float closest = std::min_element(fast.begin(), fast.end(), [](auto& a, auto& b) { return a.distance < b.distance; })->distance;
-            EXPECT_NEAR(nearest->distance, closest, 1e-3f);
-        }
-        total += fast.size();
+    Entity* ramp = Place("Ramp", Vec3(0, -3, 0));
+    ramp->transform().SetLocalEulerAngles(Vec3(20, 0, 10));
+    ramp->transform().SetLocalScale(Vec3(2, 1, 2));
+    ramp->AddComponent<MeshCollider>()->mesh = "plane";
+    Entity* hills = Place("Hills", Vec3(-10, -8, -10));
+    hills->AddComponent<TerrainCollider>()->SetHeights(3, 3, {0, 1, 0, 2, 3, 1, 0, 1, 0});
+    hills->GetComponent<TerrainCollider>()->size = Vec3(20, 2, 20);
+
+    // Placed once and never moved: all of it in the settled tree.
+    EXPECT_GT(ExpectTreesAgreeWithEveryCollider(physics(), 150), 100u);
+    EXPECT_GT(physics().RayTrees().settled, 250u);
+    EXPECT_EQ(physics().RayTrees().movers, 0u);
+
+    // In the same frame: some move by code, go inactive or away, change layer or size; new ones
+    // come. Few enough that the settled tree is not rebuilt yet: it answers with items switched
+    // off, and the movers answer beside it. (No body among them.)
+    for (int i = 1; i < 300; i += 10) entities[i]->transform().SetPosition(Random::InsideUnitSphere() * 15.0f);
+    for (int i = 2; i < 300; i += 25) entities[i]->SetActive(false);
+    for (int i = 3; i < 300; i += 30) world->DestroyImmediate(entities[i]);
+    for (int i = 4; i < 300; i += 10) entities[i]->layer = 2;
+    for (int i = 6; i < 300; i += 60) entities[i]->GetComponent<BoxCollider>()->SetSize(Vec3(4, 0.5f, 0.5f));
+    for (int i = 0; i < 30; ++i) Sphere(Place("New" + std::to_string(i), Random::InsideUnitSphere() * 15.0f), 1);
+    ExpectTreesAgreeWithEveryCollider(physics(), 150);
+    EXPECT_GT(physics().RayTrees().switchedOff, 50u);
+    EXPECT_GT(physics().RayTrees().movers, 60u);
+
+    // Bodies on the move, with the triggers they carry, through a few physics steps.
+    for (RigidBody* b : bodies) b->SetVelocity(Random::InsideUnitSphere() * 40.0f);
+    for (int step = 0; step < 3; ++step) {
+        Steps(1);
+        ExpectTreesAgreeWithEveryCollider(physics(), 50);
     }
-    EXPECT_GT(total, 100u);  // the scene is dense enough for the comparison to mean something
+    EXPECT_GT(physics().RayTrees().switchedOff, 50u);
+
+    // Once the moved colliders have kept still for a while they join a rebuilt settled tree;
+    // the triggers riding on the five bodies that carry one stay outside it.
+    Steps(12);
+    ExpectTreesAgreeWithEveryCollider(physics(), 150);
+    EXPECT_EQ(physics().RayTrees().switchedOff, 0u);
+    EXPECT_EQ(physics().RayTrees().movers, 5u);
+}
+
+// A big enough scene that its colliders sit in the settled tree: every change reaches the very
+// next query.
+TEST_F(PhysicsQueryTest, ChangesToSettledCollidersReachTheNextQuery) {
+    // A 10 x 10 wall of unit boxes, 3 units apart, 10 units ahead; a ray from (3i, 3j, 0)
+    // forward meets box (i, j) at a distance of 9.5.
+    std::vector<Entity*> grid;
+    for (int i = 0; i < 100; ++i) grid.push_back(BoxAt("B" + std::to_string(i), Vec3((i % 10) * 3.0f, (i / 10) * 3.0f, 10)));
+    Steps(1);
+    ASSERT_EQ(physics().RayTrees().settled, 100u);
+
+    struct Probe {
+        Vec3 offset;  // from the target's own ray origin
+        uint32_t mask;
+        bool hitsTarget;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Entity&)> change;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"moved by code", [](Entity& e) { e.transform().SetPosition(e.transform().position() + Vec3(0, 0, 20)); },
+         {{Vec3(0), Layers::kDefaultRaycast, false}, {Vec3(0, 0, 20), Layers::kDefaultRaycast, true}}},
+        {"deactivated", [](Entity& e) { e.SetActive(false); }, {{Vec3(0), Layers::kDefaultRaycast, false}}},
+        {"deactivated and back", [](Entity& e) { e.SetActive(false); e.SetActive(true); }, {{Vec3(0), Layers::kDefaultRaycast, true}}},
+        {"removed", [this](Entity& e) { world->DestroyImmediate(&e); }, {{Vec3(0), Layers::kAll, false}}},
+        {"on layer 2", [](Entity& e) { e.layer = 2; },
+         {{Vec3(0), Layers::kDefaultRaycast, false}, {Vec3(0), Layers::kAll, true}}},
+        {"made wider", [](Entity& e) { e.GetComponent<BoxCollider>()->SetSize(Vec3(4, 1, 1)); },
+         {{Vec3(1.5f, 0, 0), Layers::kDefaultRaycast, true}}},
+        {"made a trigger", [](Entity& e) { e.GetComponent<BoxCollider>()->SetTrigger(true); },
+         {{Vec3(0), Layers::kDefaultRaycast, true}}},
+        {"turned", [](Entity& e) { e.transform().SetLocalScale(Vec3(4, 1, 1)); e.transform().SetLocalEulerAngles(Vec3(0, 0, 90)); },
+         {{Vec3(0, 1.5f, 0), Layers::kDefaultRaycast, true}, {Vec3(1.2f, 0, 0), Layers::kDefaultRaycast, false}}},
+    };
+    // Each case changes its own box, with unchanged boxes around it.
+    const int targets[] = {11, 14, 17, 41, 44, 47, 71, 74};
+    static_assert(std::size(targets) == std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        Entity* e = grid[targets[k]];
+        const Vec3 start(e->transform().position().x, e->transform().position().y, 0);
+        const Collider* collider = e->GetComponent<BoxCollider>();
+        c.change(*e);
+        for (const Probe& p : c.probes) {
+            const auto nearest = Physics::Raycast(start + p.offset, Math::kForward, 20, p.mask);
+            EXPECT_EQ(nearest && nearest->collider.get() == collider, p.hitsTarget) << "offset " << p.offset.x << "," << p.offset.y << "," << p.offset.z;
+            EXPECT_EQ(HitsCollider(Physics::RaycastAll(start + p.offset, Math::kForward, 20, p.mask), collider), p.hitsTarget);
+        }
+    }
+}
+
+TEST_F(PhysicsQueryTest, RaysGrazingTheOutermostPointsOfSettledShapesStillHit) {
+    // Enough colliders for the settled tree; the shapes under test touch their bounds only at
+    // single points, where a box test that rounds the wrong way would lose the hit.
+    for (int i = 0; i < 100; ++i) BoxAt("Filler" + std::to_string(i), Vec3(100 + (i % 10) * 3.0f, (i / 10) * 3.0f, 50));
+    Entity* ball = Place("Ball", Vec3(0, 0, 10));
+    Sphere(ball, 1);
+    Entity* diamond = BoxAt("Diamond", Vec3(10, 0, 10), Vec3(2));
+    diamond->transform().SetLocalEulerAngles(Vec3(0, 0, 45));  // a corner at the top, sqrt(2) up
+    Entity* pill = Place("Pill", Vec3(20, 0, 10));
+    pill->AddComponent<CapsuleCollider>();  // radius 0.5, top of its cap 1 up
+    Steps(1);
+    ASSERT_GE(physics().RayTrees().settled, 103u);
+
+    const struct {
+        const char* what;
+        Entity* target;
+        float top;  // height of the outermost point above the centre
+    } shapes[] = {{"sphere", ball, 1}, {"turned box", diamond, std::sqrt(2.0f)}, {"capsule", pill, 1}};
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.what);
+        const Vec3 centre = s.target->transform().position();
+        for (const float off : {-1e-3f, 1e-3f}) {
+            // Across the shape from the side, just under or just over its top.
+            const Vec3 origin = centre + Vec3(-5, s.top + off, 0);
+            const auto hit = Physics::Raycast(origin, Math::kRight, 10);
+            EXPECT_EQ(hit && hit->entity == s.target, off < 0) << "offset " << off;
+        }
+    }
 }
 
 }  // namespace

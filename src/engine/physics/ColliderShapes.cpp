@@ -189,6 +189,25 @@ ShapeKey MakeKey(const Collider& collider, const Vec3& scale) {
     return k;
 }
 
+bool KeyMatches(const Collider& collider, const Vec3& scale, const ShapeKey& key) {
+    const ColliderKind kind = collider.kind();
+    if (static_cast<int>(kind) != key.kind || collider.isTrigger != key.trigger || !Same(collider.center, key.center) ||
+        !Same(scale, key.scale))
+        return false;
+    // The fields MakeKey leaves at their defaults for a kind match whenever the kind does.
+    switch (kind) {
+        case ColliderKind::Box: return Same(static_cast<const BoxCollider&>(collider).size, key.size);
+        case ColliderKind::Sphere: return static_cast<const SphereCollider&>(collider).radius == key.params[0];
+        case ColliderKind::Capsule: {
+            const auto& c = static_cast<const CapsuleCollider&>(collider);
+            return c.radius == key.params[0] && c.height == key.params[1] && static_cast<float>(c.direction) == key.params[2];
+        }
+        case ColliderKind::Mesh:
+        case ColliderKind::Terrain: break;
+    }
+    return MakeKey(collider, scale) == key;
+}
+
 bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out) {
     out = BuiltShape();
     if (!Finite(collider.center)) {

@@ -33,7 +33,7 @@ struct ShapeKey {
 };
 
 // Boxes, spheres and capsules are ray-tested exactly by our own code.
-enum class RayPrimitive { None, Box, Sphere, Capsule };
+enum class RayPrimitive : uint8_t { None, Box, Sphere, Capsule };
 
 struct BuiltShape {
     BuiltShape();
@@ -56,6 +56,8 @@ struct BuiltShape {
 // A scale safe to give the physics: not-finite parts become 1, tiny ones 0.0001 (sign kept).
 Vec3 SafeScale(const Vec3& scale);
 ShapeKey MakeKey(const Collider& collider, const Vec3& scale);
+// MakeKey(collider, scale) == key, without making a key for boxes, spheres and capsules.
+bool KeyMatches(const Collider& collider, const Vec3& scale, const ShapeKey& key);
 // Checks the collider's fields, correcting bad ones with an error in the log, and builds
 // its shape; false (with an error) when no shape can be made.
 bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out);

@@ -15,6 +15,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/RayShapes.h"
+#include "engine/physics/RayTree.h"
 #include "engine/physics/RigidBody.h"
 
 namespace vx {
@@ -50,6 +51,16 @@ constexpr int kMaxPointsPerPair = 4;
 constexpr float kRestingOverlap = 0.005f;
 // Query problems in a loop would flood the log; each kind is reported this many times.
 constexpr int kQueryReportLimit = 10;
+// Ray-tree boxes are this much larger than the shapes' own bounds (plus a share of the
+// coordinates' size), so that rounding in the box tests never loses a hit.
+constexpr float kRayPad = 0.01f;
+constexpr float kRayPadRelative = 1e-5f;
+// A standalone collider counts as settled once this many placement updates went by without
+// it moving; only settled colliders go into the settled ray tree.
+constexpr uint64_t kSettleSyncs = 8;
+// The settled tree is rebuilt when this many settled colliders wait outside it (or an eighth
+// of its size), or this many of its items were switched off (or a quarter of its size).
+constexpr size_t kRebuildMin = 64;
 
 // Keeps a collider out of contact with the body it belongs to.
 struct OwnerFilter : btOverlapFilterCallback {
@@ -90,6 +101,17 @@ struct LineCollector : btIDebugDraw {
 
 struct BodyRecord;
 
+// What the exact ray test of a box, sphere or capsule needs, copied to where a ray walk reads it.
+struct PrimitiveRay {
+    physics::RayPrimitive kind = physics::RayPrimitive::None;
+    int axis = 1;
+    float radius = 0;
+    float halfHeight = 0;
+    Vec3 halfExtents{0};
+
+    static PrimitiveRay Of(const physics::BuiltShape& s) { return {s.primitive, s.axis, s.radius, s.halfHeight, s.halfExtents}; }
+};
+
 // Where a collider's shape lives: nowhere (no valid shape), its own Bullet object (static,
 // moved by code, triggers, meshes), or a child of its body's compound shape.
 enum class Role { None, Standalone, Member };
@@ -100,6 +122,7 @@ struct ColliderRecord {
     size_t index = 0;
     physics::ShapeKey key;
     bool keyValid = false;
+    uint64_t scaleVersion = 0;  // transform version key.scale was taken at
     physics::BuiltShape built;
     bool hasShape = false;
     std::unique_ptr<btCollisionObject> object;
@@ -112,7 +135,43 @@ struct ColliderRecord {
     btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
     uint64_t placedVersion = 0;
     bool badPlacement = false;
+    // Where ray queries find a standalone collider in the world: a slot of the settled tree,
+    // or the list of movers (Impl::movers).
+    int64_t settledSlot = -1;
+    int64_t moverIndex = -1;
+    uint64_t movedAtSync = 0;  // 0: not moved since it first entered
 };
+
+// A settled collider as the settled ray tree holds it, by slot: what its exact ray test
+// needs, in one cache line.
+struct alignas(64) SettledItem {
+    float basis[9];   // the object's world placement as Bullet holds it; settled colliders do not move
+    float origin[3];
+    float params[3];  // box: half extents; sphere: radius; capsule: radius, half height
+    physics::RayPrimitive kind = physics::RayPrimitive::None;  // None: a mesh or height field, tested through Bullet
+    int8_t axis = 1;  // capsule
+    bool on = false;  // false once the collider moved or left the world
+
+    void Set(const btTransform& placement, const PrimitiveRay& shape) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) basis[3 * r + k] = placement.getBasis()[r][k];
+            origin[r] = placement.getOrigin()[r];
+        }
+        kind = shape.kind;
+        axis = static_cast<int8_t>(shape.axis);
+        const bool box = kind == physics::RayPrimitive::Box;
+        params[0] = box ? shape.halfExtents.x : shape.radius;
+        params[1] = box ? shape.halfExtents.y : shape.halfHeight;
+        params[2] = box ? shape.halfExtents.z : 0;
+        on = true;
+    }
+    btTransform Placement() const {
+        return btTransform(btMatrix3x3(basis[0], basis[1], basis[2], basis[3], basis[4], basis[5], basis[6], basis[7], basis[8]),
+                           btVector3(origin[0], origin[1], origin[2]));
+    }
+    PrimitiveRay Shape() const { return {kind, axis, params[0], params[1], Vec3(params[0], params[1], params[2])}; }
+};
+static_assert(sizeof(SettledItem) == 64);
 
 struct BodyRecord {
     RigidBody* body = nullptr;
@@ -179,6 +238,21 @@ struct PhysicsWorld::Impl {
     std::unordered_set<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
     std::map<std::string, int> queryReports;
+
+    // Ray queries walk two flat trees of ours rather than Bullet's: one over settled standalone
+    // colliders (the level), rebuilt now and then, and one over bodies and standalone colliders
+    // that entered or moved lately, rebuilt at the first query after one of them changed.
+    physics::RayTree settledTree;
+    std::vector<SettledItem> settledItems;         // by slot
+    std::vector<ColliderRecord*> settledColliders;  // by slot
+    size_t settledOff = 0;                  // items switched off since the build
+    std::vector<ColliderRecord*> movers;
+    physics::RayTree moverTree;
+    std::vector<const btCollisionObject*> moverObjects;  // by slot
+    bool moversChanged = true;
+    uint64_t syncCount = 0;
+    std::vector<physics::Bounds> scratchBounds;
+    std::vector<const btCollisionObject*> scratchObjects;
 
     Impl() {
         world.setGravity(Bt(gravity));
@@ -265,12 +339,14 @@ struct PhysicsWorld::Impl {
         ApplyGravity(b);
         o.updateInertiaTensor();
         b.inWorld = true;
+        moversChanged = true;
     }
 
     void RemoveBody(BodyRecord& b) {
         if (!b.inWorld) return;
         world.removeRigidBody(b.object.get());
         b.inWorld = false;
+        moversChanged = true;
     }
 
     void CreateBodyObject(BodyRecord& b) {
@@ -373,6 +449,7 @@ struct PhysicsWorld::Impl {
         b.currentPosition = b.previousPosition = p;
         b.currentRotation = b.previousRotation = q;
         if (b.inWorld) world.updateSingleAabb(&o);
+        moversChanged = true;
     }
 
     void RebuildCompound(BodyRecord& b) {
@@ -391,6 +468,7 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
         if (wasInWorld) AddBody(b);
         b.object->activate(true);
+        moversChanged = true;
     }
 
     // ---------------------------------------------------------------- colliders
@@ -403,6 +481,7 @@ struct PhysicsWorld::Impl {
 
     void Leave(ColliderRecord& c) {
         if (c.role == Role::Standalone && c.inWorld) {
+            RayLeave(c);
             WakeAround(c.object.get());
             world.removeCollisionObject(c.object.get());
             c.inWorld = false;
@@ -442,6 +521,7 @@ struct PhysicsWorld::Impl {
         o.setWorldTransform(xf);
         if (c.inWorld) {
             world.updateSingleAabb(&o);
+            RayMoved(c);
         } else {
             const bool trigger = c.collider->isTrigger;
             world.addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic, trigger ? kMaskTrigger : kMaskStatic);
@@ -449,6 +529,7 @@ struct PhysicsWorld::Impl {
             // so that they meet static colliders too.
             if (!trigger) o.forceActivationState(ISLAND_SLEEPING);
             c.inWorld = true;
+            RayEnter(c);
         }
         if (solid) WakeAround(&o);
     }
@@ -501,10 +582,12 @@ struct PhysicsWorld::Impl {
     void SyncCollider(ColliderRecord& c) {
         Collider& col = *c.collider;
         const Transform& t = col.transform();
-        const Vec3 scale = physics::SafeScale(t.lossyScale());
-        const physics::ShapeKey key = physics::MakeKey(col, scale);
+        // Every step looks at every collider, so the unchanged case stays cheap: the world
+        // scale can only have changed with the transform's version.
+        const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
         bool rebuilt = false;
-        if (!c.keyValid || !(key == c.key)) {
+        if (!c.keyValid || !physics::KeyMatches(col, scale, c.key)) {
+            if (c.keyValid) c.movedAtSync = syncCount;  // a changing shape is treated as moving
             Leave(c);
             retired.push_back(std::move(c.built));
             c.hasShape = physics::BuildShape(col, scale, c.built);
@@ -512,6 +595,7 @@ struct PhysicsWorld::Impl {
             c.keyValid = true;
             rebuilt = true;
         }
+        c.scaleVersion = t.version();
         if (c.epochSeen != bodyEpoch || c.parentSeen != col.entity()->parent()) {
             c.epochSeen = bodyEpoch;
             c.parentSeen = col.entity()->parent();
@@ -538,11 +622,13 @@ struct PhysicsWorld::Impl {
             if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
                 c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
                 if (c.owner->inWorld) world.updateSingleAabb(c.owner->object.get());
+                moversChanged = true;
             }
         }
     }
 
     void Sync() {
+        ++syncCount;
         seenVersion = Transform::LatestVersion();
         for (auto& b : bodies) SyncBody(*b);
         for (auto& c : colliders) SyncCollider(*c);
@@ -550,6 +636,7 @@ struct PhysicsWorld::Impl {
             if (b->membersDirty) RebuildCompound(*b);
         retired.clear();
         BalanceTrees();
+        MaintainRayTrees();
     }
 
     // Bullet's bounds trees grow one leaf at a time: a scene load, or static colliders that
@@ -564,6 +651,110 @@ struct PhysicsWorld::Impl {
                 balancedLeaves[i] = tree.m_leaves;
             }
         }
+    }
+
+    // ---------------------------------------------------------------- ray trees
+
+    void RayEnter(ColliderRecord& c) {
+        c.moverIndex = static_cast<int64_t>(movers.size());
+        movers.push_back(&c);
+        moversChanged = true;
+    }
+
+    void SwitchOff(ColliderRecord& c) {
+        settledItems[c.settledSlot].on = false;
+        c.settledSlot = -1;
+        ++settledOff;
+    }
+
+    void RayMoved(ColliderRecord& c) {
+        c.movedAtSync = syncCount;
+        if (c.settledSlot >= 0) {
+            SwitchOff(c);
+            RayEnter(c);
+        }
+        moversChanged = true;
+    }
+
+    void RayLeave(ColliderRecord& c) {
+        if (c.settledSlot >= 0) SwitchOff(c);
+        if (c.moverIndex >= 0) {
+            ColliderRecord* last = movers.back();
+            movers[c.moverIndex] = last;
+            last->moverIndex = c.moverIndex;
+            movers.pop_back();
+            c.moverIndex = -1;
+            moversChanged = true;
+        }
+    }
+
+    bool Settled(const ColliderRecord& c) const { return c.movedAtSync == 0 || syncCount - c.movedAtSync >= kSettleSyncs; }
+
+    // The object's world bounds, padded (see kRayPad).
+    static physics::Bounds RayBounds(const btCollisionObject& o) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        physics::Bounds b{Vx(lo), Vx(hi)};
+        if (!Finite(b.lo) || !Finite(b.hi) || b.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
+        const Vec3 size = glm::max(glm::abs(b.lo), glm::abs(b.hi));
+        const float pad = kRayPad + kRayPadRelative * std::max({size.x, size.y, size.z});
+        b.lo -= pad;
+        b.hi += pad;
+        return b;
+    }
+
+    void MaintainRayTrees() {
+        size_t waiting = 0;
+        for (const ColliderRecord* c : movers) waiting += Settled(*c);
+        const size_t live = settledItems.size() - settledOff;
+        if (waiting >= std::max(kRebuildMin, live / 8) || settledOff >= std::max(kRebuildMin, live / 4)) RebuildSettled();
+    }
+
+    // The settled tree over its items still on and every settled mover.
+    void RebuildSettled() {
+        std::vector<ColliderRecord*> keep;
+        keep.reserve(settledItems.size() - settledOff + movers.size());
+        for (size_t slot = 0; slot < settledItems.size(); ++slot)
+            if (settledItems[slot].on) keep.push_back(settledColliders[slot]);
+        size_t stay = 0;
+        for (ColliderRecord* c : movers) {
+            if (Settled(*c)) {
+                c->moverIndex = -1;
+                keep.push_back(c);
+            } else {
+                c->moverIndex = static_cast<int64_t>(stay);
+                movers[stay++] = c;
+            }
+        }
+        movers.resize(stay);
+        scratchBounds.clear();
+        for (const ColliderRecord* c : keep) scratchBounds.push_back(RayBounds(*c->object));
+        settledTree.Build(scratchBounds);
+        settledItems.resize(keep.size());
+        settledColliders.resize(keep.size());
+        const std::vector<uint32_t>& order = settledTree.order();
+        for (size_t slot = 0; slot < keep.size(); ++slot) {
+            ColliderRecord* c = keep[order[slot]];
+            settledItems[slot].Set(c->object->getWorldTransform(), PrimitiveRay::Of(c->built));
+            settledColliders[slot] = c;
+            c->settledSlot = static_cast<int64_t>(slot);
+        }
+        settledOff = 0;
+        moversChanged = true;
+    }
+
+    void RebuildMovers() {
+        moversChanged = false;
+        scratchBounds.clear();
+        scratchObjects.clear();
+        for (const ColliderRecord* c : movers) scratchObjects.push_back(c->object.get());
+        for (const auto& b : bodies)
+            if (b->inWorld && b->compound->getNumChildShapes() > 0) scratchObjects.push_back(b->object.get());
+        for (const btCollisionObject* o : scratchObjects) scratchBounds.push_back(RayBounds(*o));
+        moverTree.Build(scratchBounds);
+        moverObjects.resize(scratchObjects.size());
+        const std::vector<uint32_t>& order = moverTree.order();
+        for (size_t slot = 0; slot < order.size(); ++slot) moverObjects[slot] = scratchObjects[order[slot]];
     }
 
     // ---------------------------------------------------------------- stepping
@@ -756,8 +947,8 @@ void Deliver(const std::vector<ContactEvent>& events) {
 }
 
 // Ray queries: nearest or every hit, filtered by the collider's layer. Candidates come from
-// Bullet's bounds trees; boxes, spheres and capsules are tested exactly by our own code, meshes
-// and height fields by Bullet.
+// our ray trees; boxes, spheres and capsules are tested exactly by our own code, meshes and
+// height fields by Bullet.
 struct RayQuery {
     const PhysicsWorld::Impl* impl = nullptr;
     uint32_t mask = 0;
@@ -798,14 +989,20 @@ struct RayQuery {
         all->push_back(hit);
     }
 
-    void TestPrimitive(const ColliderRecord& c, const btTransform& placement) {
+    // The exact test first, the layer after: most candidates miss, and the layer is a few
+    // pointers away.
+    void TestPrimitive(const ColliderRecord& c, const PrimitiveRay& s, const btTransform& placement) {
+        float t = 0;
+        Vec3 normal(0);
+        if (HitPrimitive(s, placement, t, normal) && Wants(&c)) Report(c, t, normal);
+    }
+    // The exact test alone: on a hit, t and the world normal.
+    bool HitPrimitive(const PrimitiveRay& s, const btTransform& placement, float& t, Vec3& normal) const {
         const Vec3 p = Vx(placement.invXform(from));
         const Vec3 d = Vx(placement.getBasis().transpose() * Bt(direction));
-        const physics::BuiltShape& s = c.built;
-        float t = 0;
         Vec3 n(0);
         bool hit = false;
-        switch (s.primitive) {
+        switch (s.kind) {
             case physics::RayPrimitive::Box: hit = physics::RayBox(p, d, s.halfExtents, Reach(), t, n); break;
             case physics::RayPrimitive::Sphere: hit = physics::RaySphere(p, d, s.radius, Reach(), t, n); break;
             case physics::RayPrimitive::Capsule:
@@ -813,7 +1010,8 @@ struct RayQuery {
                 break;
             case physics::RayPrimitive::None: break;
         }
-        if (hit) Report(c, t, Vx(placement.getBasis() * Bt(n)));
+        if (hit) normal = Vx(placement.getBasis() * Bt(n));
+        return hit;
     }
 
     // Meshes and height fields through Bullet's own triangle ray test.
@@ -844,27 +1042,19 @@ struct RayQuery {
     void TestObject(const btCollisionObject* o) {
         if (o->getUserIndex() == kColliderObject) {
             const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
-            if (!Wants(c)) return;
-            if (c->built.primitive != physics::RayPrimitive::None) TestPrimitive(*c, o->getWorldTransform());
-            else TestBullet(*c, o);
+            if (c->built.primitive != physics::RayPrimitive::None) TestPrimitive(*c, PrimitiveRay::Of(c->built), o->getWorldTransform());
+            else if (Wants(c)) TestBullet(*c, o);
         } else if (o->getUserIndex() == kBodyObject) {
             const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
             for (size_t i = 0; i < b->members.size(); ++i) {
                 const ColliderRecord* m = b->members[i];
-                if (!Wants(m) || m->childIndex != static_cast<int>(i)) continue;
-                TestPrimitive(*m, o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
+                if (!m || m->childIndex != static_cast<int>(i)) continue;
+                TestPrimitive(*m, PrimitiveRay::Of(m->built), o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
             }
         }
     }
 };
 
-struct RayVisitor : btBroadphaseRayCallback {
-    RayQuery* query = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        query->TestObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -929,17 +1119,30 @@ bool StartRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& directio
     return true;
 }
 
-// Walks Bullet's bounds trees along the ray.
+// Walks our ray trees: bodies and movers first (a near hit there shortens a nearest query's
+// reach through the much larger settled tree), then the settled colliders.
 void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
-    RayVisitor visitor;
-    visitor.query = &q;
-    const btVector3 d = Bt(q.direction);
-    for (int i = 0; i < 3; ++i) {
-        visitor.m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
-        visitor.m_signs[i] = visitor.m_rayDirectionInverse[i] < 0;
-    }
-    visitor.m_lambda_max = q.length;
-    impl.broadphase.rayTest(q.from, q.to, visitor);
+    if (impl.moversChanged) impl.RebuildMovers();
+    const physics::RaySegment ray(q.origin, q.direction);
+    impl.moverTree.Cast(ray, q.length, [&](uint32_t slot, float) {
+        q.TestObject(impl.moverObjects[slot]);
+        return q.Reach();
+    });
+    impl.settledTree.Cast(ray, q.Reach(), [&](uint32_t slot, float) {
+        const SettledItem& item = impl.settledItems[slot];
+        if (!item.on) return q.Reach();
+        if (item.kind == physics::RayPrimitive::None) {
+            q.TestObject(impl.settledColliders[slot]->object.get());
+            return q.Reach();
+        }
+        float t = 0;
+        Vec3 normal(0);
+        if (q.HitPrimitive(item.Shape(), item.Placement(), t, normal)) {
+            const ColliderRecord* c = impl.settledColliders[slot];
+            if (q.Wants(c)) q.Report(*c, t, normal);
+        }
+        return q.Reach();
+    });
 }
 }  // namespace
 
@@ -976,17 +1179,11 @@ size_t PhysicsWorld::RaycastAllBruteForce(const Vec3& origin, const Vec3& direct
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
     if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
     q.all = &out;
-    // Every collider's bounds, then the same exact test as above.
-    auto test = [&](const btCollisionObject* o) {
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        btScalar param = 1;
-        btVector3 normal;
-        if (btRayAabb(q.from, q.to, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) q.TestObject(o);
-    };
+    // The same exact tests as above, on every object, with no bounds in the way.
     for (auto& c : impl_->colliders)
-        if (c->inWorld) test(c->object.get());
+        if (c->inWorld) q.TestObject(c->object.get());
     for (auto& b : impl_->bodies)
-        if (b->inWorld) test(b->object.get());
+        if (b->inWorld) q.TestObject(b->object.get());
     return out.size();
 }
 
@@ -1001,6 +1198,7 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
     }
     impl.world.stepSimulation(step, 0, step);
     impl.BalanceTrees();
+    if (!impl.bodies.empty()) impl.moversChanged = true;  // the step moved them
     for (auto& b : impl.bodies)
         if (b->inWorld) impl.AfterStep(*b, step);
     impl.FindNewContacts();
@@ -1027,6 +1225,10 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
+
+PhysicsWorld::RayTreeCounts PhysicsWorld::RayTrees() const {
+    return {impl_->settledItems.size() - impl_->settledOff, impl_->settledOff, impl_->movers.size()};
+}
 
 // ---------------------------------------------------------------- registration
 
@@ -1088,6 +1290,7 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     for (auto& c : impl.colliders) {
         if (c->owner != rec) continue;
         if (c->role == Role::Standalone && c->inWorld) {
+            impl.RayLeave(*c);
             impl.world.removeCollisionObject(c->object.get());
             c->inWorld = false;
         }

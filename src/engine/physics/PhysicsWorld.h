@@ -55,6 +55,14 @@ public:
 
     size_t ColliderCount() const;
     size_t BodyCount() const;
+    // How ray queries hold the standalone colliders now (for tests and benchmarks): in the
+    // settled tree, or among the movers that are tested beside it (bodies always are).
+    struct RayTreeCounts {
+        size_t settled = 0;      // items of the settled tree still switched on
+        size_t switchedOff = 0;  // items switched off since it was built (moved or left)
+        size_t movers = 0;       // standalone colliders outside it
+    };
+    RayTreeCounts RayTrees() const;
     size_t Collider2DCount() const { return colliders2D_.size(); }
 
     // --- for the components ---

@@ -1,0 +1,145 @@
+#pragma once
+// A flat bounds tree for ray queries: every node holds the boxes of its (up to) four children
+// side by side, so one node is two cache lines and one pass of four-wide arithmetic, and a ray
+// reaches an item's box without a further read. A pointer-linked binary tree costs a cache miss
+// per level instead. Built once over a set of boxes and never refitted: the physics world
+// switches moved items off (their boxes stay, so the tree stays valid) and rebuilds the tree
+// when enough have changed.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/Math.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vx::physics {
+
+struct Bounds {
+    Vec3 lo{std::numeric_limits<float>::max()};
+    Vec3 hi{std::numeric_limits<float>::lowest()};
+
+    void Grow(const Vec3& p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    void Grow(const Bounds& b) {
+        lo = glm::min(lo, b.lo);
+        hi = glm::max(hi, b.hi);
+    }
+    bool Empty() const { return !(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z); }
+    // Half the surface area, the cost measure of the build.
+    float HalfArea() const;
+};
+
+// A ray segment ready for box tests: origin + t * direction for 0 <= t <= reach.
+struct RaySegment {
+    Vec3 origin{0};
+    Vec3 inverse{0};  // 1 / direction; a huge value of the same sign where a component is 0
+    bool negative[3] = {false, false, false};
+
+    RaySegment(const Vec3& origin, const Vec3& direction);
+};
+
+class RayTree {
+public:
+    // Builds the tree over `boxes`; afterwards slot s holds item order()[s]. Slots follow the
+    // tree, so items near each other in space are near each other in slot order.
+    void Build(const std::vector<Bounds>& boxes);
+    void Clear();
+    bool empty() const { return order_.empty(); }
+    size_t size() const { return order_.size(); }
+    const std::vector<uint32_t>& order() const { return order_; }
+    size_t NodeCount() const { return nodes_.size(); }
+    int Depth() const { return depth_; }
+
+    // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach;
+    // `visit` returns the reach from then on (a nearest-hit query shrinks it). Nearer subtrees
+    // are walked first; subtrees entered beyond the reach are skipped.
+    template <class Visit>
+    void Cast(const RaySegment& ray, float reach, Visit&& visit) const;
+
+private:
+    static constexpr int kWidth = 4;
+    struct alignas(64) Node {
+        // bounds[0..2] = lo x, y, z; bounds[3..5] = hi x, y, z; one lane per child.
+        float bounds[6][kWidth];
+        // >= 0: an inner node; < 0: the item in slot ~child.
+        int32_t child[kWidth];
+        int32_t count;
+    };
+    // Enough for the deepest tree Build makes (it bounds the depth).
+    static constexpr int kStack = 256;
+
+    std::vector<Node> nodes_;  // node 0 is the root
+    std::vector<uint32_t> order_;
+    int depth_ = 0;
+};
+
+template <class Visit>
+void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
+    if (nodes_.empty()) return;
+    // Near and far planes chosen by the direction's signs: no min/max per box.
+    const int nearX = ray.negative[0] ? 3 : 0, nearY = ray.negative[1] ? 4 : 1, nearZ = ray.negative[2] ? 5 : 2;
+    const int farX = 3 - nearX, farY = 5 - nearY, farZ = 7 - nearZ;
+    const float ox = ray.origin.x, oy = ray.origin.y, oz = ray.origin.z;
+    const float ix = ray.inverse.x, iy = ray.inverse.y, iz = ray.inverse.z;
+#if defined(__SSE2__)
+    const __m128 vox = _mm_set1_ps(ox), voy = _mm_set1_ps(oy), voz = _mm_set1_ps(oz);
+    const __m128 vix = _mm_set1_ps(ix), viy = _mm_set1_ps(iy), viz = _mm_set1_ps(iz);
+#endif
+    uint32_t stack[kStack];
+    float stackEntry[kStack];
+    int top = 0;
+    stack[top] = 0;
+    stackEntry[top++] = 0;
+    while (top > 0) {
+        --top;
+        if (stackEntry[top] > reach) continue;
+        const Node& n = nodes_[stack[top]];
+        alignas(16) float enter[kWidth], leave[kWidth];
+#if defined(__SSE2__)
+        {
+            const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearX]), vox), vix);
+            const __m128 x1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farX]), vox), vix);
+            const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearY]), voy), viy);
+            const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farY]), voy), viy);
+            const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearZ]), voz), viz);
+            const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farZ]), voz), viz);
+            _mm_store_ps(enter, _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps())));
+            _mm_store_ps(leave, _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, _mm_set1_ps(reach))));
+        }
+#else
+        for (int i = 0; i < kWidth; ++i) {
+            const float x0 = (n.bounds[nearX][i] - ox) * ix, x1 = (n.bounds[farX][i] - ox) * ix;
+            const float y0 = (n.bounds[nearY][i] - oy) * iy, y1 = (n.bounds[farY][i] - oy) * iy;
+            const float z0 = (n.bounds[nearZ][i] - oz) * iz, z1 = (n.bounds[farZ][i] - oz) * iz;
+            enter[i] = std::max(std::max(x0, y0), std::max(z0, 0.0f));
+            leave[i] = std::min(std::min(x1, y1), std::min(z1, reach));
+        }
+#endif
+        // Items at once; inner children onto the stack, the nearest on top.
+        const int base = top;
+        for (int i = 0; i < n.count; ++i) {
+            if (!(enter[i] <= leave[i])) continue;
+            const int32_t c = n.child[i];
+            if (c < 0) {
+                reach = visit(static_cast<uint32_t>(~c), reach);
+                continue;
+            }
+            int at = top++;
+            while (at > base && stackEntry[at - 1] < enter[i]) {
+                stack[at] = stack[at - 1];
+                stackEntry[at] = stackEntry[at - 1];
+                --at;
+            }
+            stack[at] = static_cast<uint32_t>(c);
+            stackEntry[at] = enter[i];
+        }
+    }
+}
+
+}  // namespace vx::physics
