@@ -199,21 +199,21 @@ double NoteFrequency(const std::string& name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-Clip Render(const json& spec, int rate) {
+Clip Render(const json& clipParams, int rate) {
     Clip clip;
-    const double length = spec.value("length", 0.0);
+    const double length = clipParams.value("length", 0.0);
     if (length <= 0 || length > 120) {
         clip.error = "length must be above 0 and at most 120 seconds";
         return clip;
     }
-    const bool loop = spec.value("loop", false);
+    const bool loop = clipParams.value("loop", false);
     const size_t n = size_t(std::lround(length * rate));
     // A looping clip's continuous layers run on past the end and fade into its start, so the
     // seam does not click.
-    const double crossfade = loop ? std::clamp(spec.value("crossfade", 0.0), 0.0, length / 2) : 0.0;
+    const double crossfade = loop ? std::clamp(clipParams.value("crossfade", 0.0), 0.0, length / 2) : 0.0;
     const size_t fade = size_t(std::lround(crossfade * rate));
     std::vector<float> layers(n + fade, 0.0f);
-    for (const json& j : spec.value("layers", json::array())) {
+    for (const json& j : clipParams.value("layers", json::array())) {
         Layer l = ReadLayer(j, length + crossfade, clip.error);
         if (!clip.error.empty()) return clip;
         AddLayer(l, rate, false, layers);
@@ -224,14 +224,14 @@ Clip Render(const json& spec, int rate) {
     }
     layers.resize(n);
     clip.samples = std::move(layers);
-    const double bpm = spec.value("bpm", 120.0);
-    for (const json& track : spec.value("tracks", json::array())) {
+    const double bpm = clipParams.value("bpm", 120.0);
+    for (const json& track : clipParams.value("tracks", json::array())) {
         AddTrack(track, bpm, length, rate, loop, clip.samples, clip.error);
         if (!clip.error.empty()) return clip;
     }
     float peak = 0;
     for (float s : clip.samples) peak = std::max(peak, std::abs(s));
-    const float target = spec.value("peak", 0.9f);
+    const float target = clipParams.value("peak", 0.9f);
     if (peak > 0)
         for (float& s : clip.samples) s *= target / peak;
     return clip;

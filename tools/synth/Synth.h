@@ -14,7 +14,7 @@ struct Clip {
     std::string error;  // empty when the parameters were good
 };
 
-Clip Render(const nlohmann::json& spec, int sampleRate);
+Clip Render(const nlohmann::json& clipParams, int sampleRate);
 
 // Frequency of a note name like "A4", "C#3", "Eb2"; 0 for a name that is not a note.
 double NoteFrequency(const std::string& name);

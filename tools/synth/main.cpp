@@ -17,11 +17,11 @@ int CheckIndex(const nlohmann::json& clips, const char* indexPath) {
         return 1;
     }
     int failures = 0;
-    for (const auto& [name, spec] : clips.items()) {
+    for (const auto& [name, clipParams] : clips.items()) {
         const nlohmann::json& listed = index["clips"].value(name, nlohmann::json());
-        if (!listed.is_number() || std::abs(listed.get<double>() - spec.value("length", 0.0)) > 1e-6) {
+        if (!listed.is_number() || std::abs(listed.get<double>() - clipParams.value("length", 0.0)) > 1e-6) {
             std::fprintf(stderr, "synth: %s: clip %s should be listed with length %g\n", indexPath, name.c_str(),
-                         spec.value("length", 0.0));
+                         clipParams.value("length", 0.0));
             ++failures;
         }
     }
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(argv[2], ec);
     int failures = 0;
-    for (const auto& [name, spec] : params["clips"].items()) {
-        const synth::Clip clip = synth::Render(spec, rate);
+    for (const auto& [name, clipParams] : params["clips"].items()) {
+        const synth::Clip clip = synth::Render(clipParams, rate);
         const std::string path = std::string(argv[2]) + "/" + name + ".wav";
         if (!clip.error.empty()) {
             std::fprintf(stderr, "synth: clip %s: %s\n", name.c_str(), clip.error.c_str());

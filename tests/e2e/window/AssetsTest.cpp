@@ -63,16 +63,16 @@ TEST(SoundClips, EverySynthesisedClipIsThereWithTheLengthTheIndexGives) {
     ASSERT_TRUE(index.contains("clips"));
     ASSERT_GE(index["clips"].size(), 10u);
     for (const auto& [name, length] : index["clips"].items()) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* data = nullptr;
         Uint32 bytes = 0;
         const std::string file = std::string(VEXHOLD_GENERATED_DIR) + "/audio/" + name + ".wav";
-        ASSERT_TRUE(SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) << file;
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(spec.channels, 1);  // mono, so that positional sources are placed
+        ASSERT_TRUE(SDL_LoadWAV(file.c_str(), &wav, &data, &bytes)) << file;
+        EXPECT_EQ(wav.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav.channels, 1);  // mono, so that positional sources are placed
         const auto* samples = reinterpret_cast<const int16_t*>(data);
         const size_t n = bytes / 2;
-        EXPECT_NEAR(double(n) / spec.freq, length.get<double>(), 1e-3) << name;
+        EXPECT_NEAR(double(n) / wav.freq, length.get<double>(), 1e-3) << name;
         int peak = 0;
         for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int(samples[i])));
         EXPECT_GT(peak, 32767 / 3) << name;

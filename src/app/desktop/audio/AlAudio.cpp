@@ -71,19 +71,19 @@ uint32_t AlAudio::Buffer(const std::string& clip) {
     if (path.empty()) {
         Log::Error("audio: clip \"{}\" not found; it stays silent", clip);
     } else {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
             Log::Error("audio: cannot read {}: {}", path, SDL_GetError());
-        } else if ((spec.format != AUDIO_S16LSB && spec.format != AUDIO_U8) || spec.channels < 1 || spec.channels > 2) {
+        } else if ((wav.format != AUDIO_S16LSB && wav.format != AUDIO_U8) || wav.channels < 1 || wav.channels > 2) {
             Log::Error("audio: {} is not 8- or 16-bit mono or stereo PCM", path);
         } else {
-            const bool wide = spec.format == AUDIO_S16LSB;
-            const ALenum format = spec.channels == 1 ? (wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8)
+            const bool wide = wav.format == AUDIO_S16LSB;
+            const ALenum format = wav.channels == 1 ? (wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8)
                                                      : (wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8);
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, format, data, ALsizei(length), ALsizei(spec.freq));
+            alBufferData(buffer, format, data, ALsizei(length), ALsizei(wav.freq));
         }
         if (data) SDL_FreeWAV(data);
     }
