@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/Controls.h"
 #include "app/FrontEnd.h"
 #include "engine/Paths.h"
 #include "engine/scene/Validation.h"
@@ -38,7 +39,7 @@ int Validate(const RunOptions& options) {
 
 int RunCli(int argc, char** argv) {
     CLI::App app{"Vexhold: a first-person helicopter sniper game.", "vexhold"};
-    app.footer(kFooter);
+    app.footer(std::string(kFooter) + "\n\n" + ControlsText());
     RunOptions o;
     bool validate = false;
     double seconds = 0;
@@ -58,9 +59,10 @@ int RunCli(int argc, char** argv) {
         ->type_name("KEY=VALUE");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
                        ->type_name("N");
-    app.add_option("--fps", o.fps, "Headless frames per second (default 60)")
-        ->type_name("N")
-        ->check(CLI::Range(1.0, 10000.0).description(""));
+    auto* fpsOpt = app.add_option("--fps", o.fps, "Frames per second headless (default 60); in the window, a "
+                                                  "fixed frame time of 1/N instead of the measured one")
+                       ->type_name("N")
+                       ->check(CLI::Range(1.0, 10000.0).description(""));
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after this many seconds (unscaled)")
                            ->type_name("S")
                            ->check(CLI::NonNegativeNumber.description(""));
@@ -74,6 +76,16 @@ int RunCli(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report of the run ('-' for standard output)")
         ->type_name("FILE|-");
     app.add_flag("--validate", validate, "Check every data file strictly; exit non-zero on any error");
+    app.add_option("--screenshot", o.screenshot, "Window: write a PNG of the window at the game time --at")
+        ->type_name("FILE");
+    app.add_option("--at", o.screenshotAt, "Window: game time of the screenshot, seconds (default 0)")
+        ->type_name("S")
+        ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--width", o.width, "Window: width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
+    app.add_option("--height", o.height, "Window: height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen");
+    app.add_flag_callback("--no-vsync", [&o] { o.vsync = false; }, "Window: do not wait for the screen's refresh");
+    app.add_flag_callback("--no-sound", [&o] { o.sound = false; }, "Window: do not open a sound device");
 
     try {
         app.parse(argc, argv);
@@ -83,6 +95,7 @@ int RunCli(int argc, char** argv) {
     if (*seedOpt) o.seed = seed;
     if (*secondsOpt) o.seconds = seconds;
     if (*framesOpt) o.frames = frames;
+    o.fixedStep = bool(*fpsOpt);
 
     if (validate) return Validate(o);
     if (!o.headless) {

@@ -21,6 +21,15 @@ struct RunOptions {
     std::string script;
     bool autoplay = false;
     std::string report;  // file, "-" for standard output, empty for none
+
+    // The window only.
+    bool fixedStep = false;   // --fps given: every frame advances exactly 1 / fps
+    std::string screenshot;   // PNG of the window once game time reaches screenshotAt
+    double screenshotAt = 0;
+    int width = 1280, height = 800;  // window size in screen coordinates
+    bool fullscreen = false;
+    bool vsync = true;
+    bool sound = true;
 };
 
 }  // namespace vx::app

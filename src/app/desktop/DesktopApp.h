@@ -1,0 +1,87 @@
+#pragma once
+// The desktop front end's frame loop: window events and input, World::Step with the measured
+// frame time, drawing every camera and the screen layer, sound, screenshots.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/desktop/audio/AlAudio.h"
+#include "app/desktop/input/SdlInput.h"
+#include "app/desktop/platform/Window.h"
+#include "app/desktop/render/Frame.h"
+#include "app/desktop/render/Renderer.h"
+#include "app/desktop/scene/SceneReader.h"
+
+namespace vx {
+class World;
+}
+
+namespace vx::desktop {
+
+class AlOutput;
+
+struct DesktopOptions {
+    WindowSettings window;
+    std::string screenshot;     // PNG written once game time reaches screenshotAt
+    double screenshotAt = 0;
+    float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
+    bool sound = true;
+};
+
+class DesktopApp {
+public:
+    using FrameBuilder = std::function<void(World&, Renderer&, int width, int height, Frame&)>;
+
+    DesktopApp();
+    ~DesktopApp();
+
+    // Opens the window, GL, fonts and sound. False with `error` set when there is no window.
+    bool Start(const DesktopOptions& options, std::string& error);
+    // The world it shows, feeds and plays; its audio model then plays through OpenAL.
+    void Attach(World& world);
+    // Reads the frame from the world; the presentation model reader by default.
+    void SetFrameBuilder(FrameBuilder builder) { builder_ = std::move(builder); }
+    // How a frame advances the game (default World::Step) and when the game is over (default:
+    // the world asked to quit).
+    void SetStep(std::function<void(float)> step) { step_ = std::move(step); }
+    void SetFinished(std::function<bool()> finished) { finished_ = std::move(finished); }
+    // One pass of the loop with this unscaled frame time. False once the game should end.
+    bool RunFrame(float unscaledDeltaTime);
+    // Runs until the window closes or the game quits; the process exit code.
+    int Run();
+
+    Window& window() { return *window_; }
+    Renderer& renderer() { return *renderer_; }
+    AlAudio& audio() { return audio_; }
+    const Frame& frame() const { return frame_; }
+    bool screenshotTaken() const { return screenshotTaken_; }
+
+private:
+    void PumpEvents();
+    void FeedInput();
+    void Draw();
+    void UpdateScreenSize();
+    void MaybeScreenshot();
+
+    World* world_ = nullptr;
+    DesktopOptions options_;
+    // Torn down in this order before SDL stops: GL objects need their context.
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    AlAudio audio_;
+    SdlInput input_;
+    Frame frame_;
+    SceneReader reader_;
+    FrameBuilder builder_;
+    std::function<void(float)> step_;
+    std::function<bool()> finished_;
+    AlOutput* output_ = nullptr;  // owned by the world's audio model
+    bool sdlStarted_ = false;
+    bool minimised_ = false;
+    bool closeRequested_ = false;
+    bool screenshotTaken_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace vx::desktop

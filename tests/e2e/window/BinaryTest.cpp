@@ -1,0 +1,83 @@
+// The game binary in a window: a screenshot of a scene with known colours at known places, and
+// the ways a window can fail to start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Support.h"
+
+namespace vx::desktop::test {
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome Vexhold(const std::string& args, const std::string& environment = {}) {
+    const std::string command = environment + " " + VEXHOLD_BINARY + " " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string kScene = std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowCheck.json";
+
+TEST(WindowBinary, ScreenshotShowsTheSceneWhereItWasPlaced) {
+    TempFolder temp;
+    const std::string png = temp.path() + "/shot.png";
+    const Outcome run = Vexhold("--scene " + kScene + " --screenshot " + png +
+                            " --at 0.1 --seconds 0.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
+                            temp.path());
+    ASSERT_EQ(run.code, 0) << run.output;
+    Image shot;
+    ASSERT_TRUE(shot.Load(png)) << run.output;
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 400);
+
+    // The red cube straight ahead fills the middle (the green marker sits on its very centre).
+    EXPECT_GT(shot.Share(300, 180, 310, 190, IsRed), 0.99);
+    EXPECT_TRUE(IsGreen(shot.At(320, 200)));
+    // The blue image is 120 reference pixels square in the top-left corner: 60 at half scale.
+    EXPECT_GT(shot.Share(0, 0, 60, 60, IsBlue), 0.99);
+    EXPECT_LT(shot.Share(62, 0, 100, 60, IsBlue), 0.01);
+    // The text's strokes, and nothing yellow elsewhere on the bottom row.
+    EXPECT_GT(shot.Share(430, 330, 630, 380, IsYellow), 0.10);
+    EXPECT_LT(shot.Share(250, 330, 400, 380, IsYellow), 0.01);
+    // Radial fills of 0.25 and 0.75 over 100 × 100 pixel images.
+    EXPECT_NEAR(shot.Share(20, 280, 120, 380, IsWhite), 0.25, 0.01);
+    EXPECT_NEAR(shot.Share(140, 280, 240, 380, IsWhite), 0.75, 0.01);
+    // Starting at the top and going clockwise: the quarter is the top-right one.
+    EXPECT_GT(shot.Share(72, 282, 118, 328, IsWhite), 0.99);
+    EXPECT_LT(shot.Share(142, 282, 188, 328, IsWhite), 0.01);
+}
+
+TEST(WindowBinary, NoDisplayIsAClearErrorAndNoSoundDeviceIsSilence) {
+    TempFolder temp;
+    const Outcome noWindow = Vexhold("--scene " + kScene + " --seconds 0.1 --data-dir " + temp.path(),
+                                 "SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(noWindow.code, 3);
+    EXPECT_NE(noWindow.output.find("no window could be opened"), std::string::npos) << noWindow.output;
+
+    const Outcome silent = Vexhold("--scene " + kScene + " --seconds 0.1 --fps 30 --data-dir " + temp.path(),
+                               "ALSOFT_DRIVERS=no-such-backend");
+    EXPECT_EQ(silent.code, 0) << silent.output;
+    EXPECT_NE(silent.output.find("no sound device; the game runs silently"), std::string::npos) << silent.output;
+}
+
+TEST(WindowBinary, HelpListsTheControls) {
+    const Outcome help = Vexhold("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* control : {"mouse drag", "Left Ctrl", "zoom", "change weapon", "Escape", "F11"})
+        EXPECT_NE(help.output.find(control), std::string::npos) << control;
+}
+
+}  // namespace
+}  // namespace vx::desktop::test
