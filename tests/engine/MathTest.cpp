@@ -121,7 +121,9 @@ TEST(MathTest, LookRotationFacesForwardWithUpKeptUp) {
         ExpectVec(q * kForward, Normalized(c.forward));
         const Vec3 up = q * kUp;
         EXPECT_NEAR(glm::dot(up, Normalized(c.forward)), 0.0f, 1e-4f);
-        if (glm::length(glm::cross(Normalized(c.forward), c.up)) > 1e-3f) EXPECT_GT(glm::dot(up, c.up), 0.0f);
+        if (glm::length(glm::cross(Normalized(c.forward), c.up)) > 1e-3f) {
+            EXPECT_GT(glm::dot(up, c.up), 0.0f);
+        }
     }
     ExpectSameRotation(LookRotation(kRight), AngleAxis(90, kUp));
     ExpectSameRotation(LookRotation(Vec3(0)), kIdentity);

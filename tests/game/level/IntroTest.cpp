@@ -60,8 +60,9 @@ TEST_F(IntroTest, TextsAreTypedLetterByLetterAndTheContinueControlFollows) {
         typing = typing || shown != full;
         if (!typing) continue;
         ASSERT_EQ(full.compare(0, shown.size(), shown), 0) << shown;
-        if (shown.size() < full.size())
+        if (shown.size() < full.size()) {
             ASSERT_NE(static_cast<unsigned char>(full[shown.size()]) & 0xC0, 0x80) << "half a letter shown";
+        }
         if (shown == full) complete = Now();
     }
     ASSERT_GT(complete, 2.5);
