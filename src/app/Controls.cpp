@@ -7,9 +7,9 @@ const char* ControlsText() {
            "  mouse drag (left button)   aim; the mouse acts as a finger on the touch screen\n"
            "  touch screen               real touches, several fingers at once\n"
            "  Left Ctrl (hold)           fire\n"
-           "  Z or right mouse button    scope zoom on and off\n"
+           "  Z                          scope zoom on and off\n"
            "  Q                          change weapon (grenade launcher and back)\n"
-           "  Escape                     back (pause in a level, previous screen in menus)\n"
+           "  Escape                     back (pauses a level)\n"
            "  F11                        full screen on and off\n"
            "  on-screen buttons          click or tap them as on a phone\n";
 }

@@ -179,5 +179,28 @@ TEST(Level1Run, ScriptedRunDragsPausesResumesAndReachesTheFirstArea) {
     for (const Json& line : report["log"]) EXPECT_NE(line["level"], "error") << line["text"];
 }
 
+// The keyboard works the HUD as a finger would: Z toggles the scope, Escape pauses.
+TEST(Level1Run, KeyboardZoomsAndPauses) {
+    vx::test::TempDir temp;
+    const std::string script = temp.Write("keys.script", R"(14.5 click LevelIntro/levelIntroObjects/ContinueGameBtn
+16.0 key-down Z
+16.1 key-up Z
+17.0 dump *:CamZoom.zooming
+18.0 key-down Escape
+18.1 key-up Escape
+18.5 dump-static Timer.Seconds
+20.5 dump-static Timer.Seconds
+)");
+    const Outcome o = RunGame("--headless --scene Level1 --seed 3 --seconds 21 --data-dir " + temp.path() +
+                              "/data --script " + script + " --report -");
+    ASSERT_EQ(o.code, 0);
+    const Json report = Json::parse(o.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << o.out;
+    const Json& dumps = report["dumps"];
+    ASSERT_EQ(dumps.size(), 3u) << dumps.dump();
+    EXPECT_EQ(dumps[0]["value"], true) << "Z toggled the scope";
+    EXPECT_EQ(dumps[1]["value"], dumps[2]["value"]) << "Escape paused the clock";
+}
+
 }  // namespace
 }  // namespace vx::game::test
