@@ -7,30 +7,13 @@
 #include <sys/wait.h>
 
 #include "engine/Value.h"
+#include "support/RunBinary.h"
 #include "support/SceneTestWorld.h"
 
 namespace vx::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct Outcome {
-    int code = -1;
-    std::string out;  // standard output
-};
-
-Outcome RunBinary(const std::string& args) {
-    const std::string command = std::string(VEXHOLD_BINARY) + " " + args + " 2>/dev/null";
-    Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return o;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-    const int status = pclose(pipe);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,6 @@
 // The scene "Level1" as the game ships it: loaded in-process, and run by the program headless.
 #include <gmock/gmock.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 #include "engine/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/level/GameManager.h"
+#include "support/RunBinary.h"
 #include "game/level/HUD.h"
 #include "game/level/HelicopterManager.h"
 #include "game/level/Pause.h"
@@ -124,24 +123,6 @@ TEST_F(Level1Test, PauseControlStopsTheLevelAndResumeGoesOn) {
     EXPECT_FALSE(Math::Approximately(At("PlayerHelicopter")->transform().position(), held));
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
-
-Outcome RunGame(const std::string& args) {
-    const std::string command = std::string(VEXHOLD_BINARY) + " " + args + " 2>/dev/null";
-    Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return o;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-    const int status = pclose(pipe);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
-
 TEST(Level1Run, ScriptedRunDragsPausesResumesAndReachesTheFirstArea) {
     vx::test::TempDir temp;
     const std::string script = temp.Write("level1.script", R"(# aim a little during the intro
@@ -162,7 +143,7 @@ TEST(Level1Run, ScriptedRunDragsPausesResumesAndReachesTheFirstArea) {
 40.0 dump GameManager:GameManager.currentArea
 40.0 dump PlayerHelicopter:HelicopterManager.area
 )");
-    const Outcome o = RunGame("--headless --scene Level1 --seed 3 --seconds 41 --data-dir " + temp.path() +
+    const vx::test::Outcome o = vx::test::RunBinary("--headless --scene Level1 --seed 3 --seconds 41 --data-dir " + temp.path() +
                               "/data --script " + script + " --report -");
     ASSERT_EQ(o.code, 0);
     const Json report = Json::parse(o.out, nullptr, false);
@@ -191,7 +172,7 @@ TEST(Level1Run, KeyboardZoomsAndPauses) {
 18.5 dump-static Timer.Seconds
 20.5 dump-static Timer.Seconds
 )");
-    const Outcome o = RunGame("--headless --scene Level1 --seed 3 --seconds 21 --data-dir " + temp.path() +
+    const vx::test::Outcome o = vx::test::RunBinary("--headless --scene Level1 --seed 3 --seconds 21 --data-dir " + temp.path() +
                               "/data --script " + script + " --report -");
     ASSERT_EQ(o.code, 0);
     const Json report = Json::parse(o.out, nullptr, false);

@@ -1,0 +1,28 @@
+#pragma once
+// Runs the built `vexhold` with arguments and collects its standard output and exit code.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vx::test {
+
+struct Outcome {
+    int code = -1;
+    std::string out;  // standard output
+};
+
+inline Outcome RunBinary(const std::string& args) {
+    const std::string command = std::string(VEXHOLD_BINARY) + " " + args + " 2>/dev/null";
+    Outcome o;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return o;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
+    const int status = pclose(pipe);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+}  // namespace vx::test
