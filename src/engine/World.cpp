@@ -117,14 +117,14 @@ const std::vector<Behaviour*>& World::BehaviourOrder() {
 void World::QueueStart(Behaviour& b) {
     if (b.startQueued_ || b.started_) return;
     b.startQueued_ = true;
-    pendingStarts_.push_back(Handle<Behaviour>(&b));
+    startsPending_ = true;
 }
 
 void World::RunStarts() {
-    if (pendingStarts_.empty()) return;
+    if (!startsPending_) return;
     // Starts run in scene order. Those queued while they run (copies made in a start step)
     // wait for the next frame.
-    pendingStarts_.clear();
+    startsPending_ = false;
     std::vector<Handle<Behaviour>> batch;
     ForEachBehaviour([&](Behaviour& b) {
         if (!b.startQueued_) return;
@@ -285,9 +285,6 @@ bool World::IsPersistent(const Entity* root) const { return root && !root->paren
 
 void World::ClearScene() {
     while (!roots_.empty()) RemoveEntityNow(roots_.back().get());
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](const Handle<Behaviour>& h) { return !h; }),
-                         pendingStarts_.end());
 }
 
 // ---------------------------------------------------------------- look-ups

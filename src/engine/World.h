@@ -229,7 +229,7 @@ private:
     std::vector<Behaviour*> stepOrder_[4];  // order_ filtered by step (see HookIndex)
     bool orderDirty_ = true;
     uint64_t structureVersion_ = 1;
-    std::vector<Handle<Behaviour>> pendingStarts_;
+    bool startsPending_ = false;  // some behaviour has startQueued_ set
 
     std::map<std::pair<double, uint64_t>, ScheduledCall> schedule_;
     uint64_t scheduleSeq_ = 0;
