@@ -34,7 +34,7 @@ void FirstPressLesson(bool GameManager::*check) {
     gm->*check = true;
     if (Component* help = byname::ComponentBelow(gm->mainPlayer.get(), "BulletPointRayCast"))
         if (Entity* hint = byname::ReadEntity(*help, "shootHelp")) hint->SetActive(false);
-    if (const HUD* hud = HUD::_instance.get()) fx::SetClickTarget(hud->zoomBtn.get(), true);
+    if (const HUD* hud = gunhud::Hud()) fx::SetClickTarget(hud->zoomBtn.get(), true);
 }
 }  // namespace
 
@@ -178,7 +178,7 @@ void CurrentGunHandling::LauncherLesson() {
     if (Entity* heli = gm->mainHelicopter.get())
         if (HelicopterManager* route = heli->GetComponent<HelicopterManager>()) route->SetEnabled(true);
     gm->launcherHelp = true;
-    if (const HUD* hud = HUD::_instance.get()) {
+    if (const HUD* hud = gunhud::Hud()) {
         fx::SetClickTarget(hud->shootButton.get(), true);
         fx::SetClickTarget(hud->zoomBtn.get(), true);
     }

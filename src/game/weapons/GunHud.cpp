@@ -10,6 +10,15 @@
 
 namespace vx::game::gunhud {
 
+// The HUD registers itself when it first runs, which is after the intro; until then the level
+// controller knows it.
+HUD* Hud() {
+    if (HUD* hud = HUD::_instance.get()) return hud;
+    const GameManager* gm = GameManager::_instance.get();
+    Entity* e = gm ? gm->_hud.get() : nullptr;
+    return e ? e->GetComponent<HUD>() : nullptr;
+}
+
 namespace {
 
 Entity* Crosshair(const HUD& hud, std::string_view name) {
@@ -34,11 +43,11 @@ Animator* PlayerFigure() {
 std::string AmmoText(int shown, int total) { return fmt::format("{}/{}", shown, total); }
 
 void SetAmmoText(int shown, int total) {
-    if (HUD* hud = HUD::_instance.get()) fx::SetText(hud->bulletsText.get(), AmmoText(shown, total));
+    if (HUD* hud = Hud()) fx::SetText(hud->bulletsText.get(), AmmoText(shown, total));
 }
 
 std::string AmmoTextShown() {
-    const HUD* hud = HUD::_instance.get();
+    const HUD* hud = Hud();
     return hud ? fx::Text(hud->bulletsText.get()) : std::string();
 }
 
@@ -48,12 +57,12 @@ void ShowCrosshairOf(GunGroup group) {
 }
 
 void ShowCrosshair(std::string_view name, bool on) {
-    if (const HUD* hud = HUD::_instance.get())
+    if (const HUD* hud = Hud())
         if (Entity* e = Crosshair(*hud, name)) e->SetActive(on);
 }
 
 void ShowLauncherSprites(bool launcher) {
-    const HUD* hud = HUD::_instance.get();
+    const HUD* hud = Hud();
     if (!hud) return;
     SetSprite(hud->shootButton.get(), launcher ? hud->granadeShoot : hud->bulletShoot);
     SetSprite(hud->weaponDisplay.get(), launcher ? hud->launcherDisplay : hud->gunDisplay);

@@ -7,7 +7,14 @@
 
 #include "game/weapons/GunCatalogue.h"
 
+namespace vx::game {
+class HUD;
+}
+
 namespace vx::game::gunhud {
+
+// The level's HUD, also before it has first run; null in a scene without one.
+HUD* Hud();
 
 // "shown/total", for example 29/30.
 std::string AmmoText(int shown, int total);
