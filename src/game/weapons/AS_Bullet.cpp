@@ -111,10 +111,6 @@ void AS_Bullet::OnFrame() {
     if (!hited) {
         RayShoot(false);
         RunningDetectTarget();
-        if (RigidBody* body = entity()->GetComponent<RigidBody>()) {
-            const Vec3 v = body->velocity();
-            if (glm::length(v) > 1e-6f) transform().SetRotation(Math::LookRotation(glm::normalize(v)));
-        }
     }
     if (!shown_) {
         const Entity* cam = world().FindWithTag("MainCamera");
@@ -127,6 +123,17 @@ void AS_Bullet::OnFrame() {
     if (targetcount <= hitcount)
         if (AS_ActionPreset* preset = actionPreset.get())
             if (AS_ActionCamera* cam = preset->camera()) cam->ObjectFollowing = {};
+}
+
+// The turn along the flight follows the frame's rays. It waits for the late step so that all
+// bullets cast their rays before any of them moves: a moved body makes the next ray rebuild the
+// physics placements, which with many bullets in flight costs more than the rays themselves.
+void AS_Bullet::OnLateFrame() {
+    if (hited) return;
+    if (RigidBody* body = entity()->GetComponent<RigidBody>()) {
+        const Vec3 v = body->velocity();
+        if (glm::length(v) > 1e-6f) transform().SetRotation(Math::LookRotation(glm::normalize(v)));
+    }
 }
 
 void AS_Bullet::OnPhysicsStep() {

@@ -47,6 +47,7 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    void OnLateFrame() override;
     void OnPhysicsStep() override;
     void OnTriggerEntered(Collider& other) override;
 
