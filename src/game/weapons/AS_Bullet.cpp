@@ -20,6 +20,7 @@ namespace vx::game {
 namespace {
 
 constexpr float kShowDistance = 5;  // the tracer is never drawn at the muzzle
+constexpr float kAligned = 0.999999f;  // cosine under which the bullet turns to its velocity
 
 // The first component on `e` whose type is, or derives from, the named type.
 Behaviour* PartNamed(const Entity* e, std::string_view typeName) {
@@ -87,6 +88,9 @@ AS_BulletHiter* AS_Bullet::ReceiverOf(Entity& object) {
 }
 
 void AS_Bullet::OnStart() {
+    physics_ = world().FindSystem<PhysicsWorld>();
+    body_ = entity()->GetComponent<RigidBody>();
+    camera_ = world().FindWithTag("MainCamera");
     for (const auto& c : entity()->components())
         if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger) hasTrigger_ = true;
     if (AS_ActionCamera* cam = world().FindObjectOfType<AS_ActionCamera>()) {
@@ -101,7 +105,7 @@ void AS_Bullet::OnStart() {
     }
     if (!RayShoot(true)) FirstDetectTarget();
     pointShoot = transform().position();
-    if (RigidBody* body = entity()->GetComponent<RigidBody>()) body->AddForce(transform().forward() * ForceShoot);
+    if (RigidBody* body = body_.get()) body->AddForce(transform().forward() * ForceShoot);
     world().Destroy(entity(), static_cast<float>(LifeTime));
     SetRenderersShown(false);
     destroyed = false;
@@ -113,7 +117,7 @@ void AS_Bullet::OnFrame() {
         RunningDetectTarget();
     }
     if (!shown_) {
-        const Entity* cam = world().FindWithTag("MainCamera");
+        const Entity* cam = camera_.get();
         if (cam && glm::distance(cam->transform().position(), transform().position()) > kShowDistance) {
             shown_ = true;
             SetRenderersShown(true);
@@ -128,17 +132,20 @@ void AS_Bullet::OnFrame() {
 // The turn along the flight follows the frame's rays. It waits for the late step so that all
 // bullets cast their rays before any of them moves: a moved body makes the next ray rebuild the
 // physics placements, which with many bullets in flight costs more than the rays themselves.
+// A bullet already flying along its forward axis is left as it is (most fly straight).
 void AS_Bullet::OnLateFrame() {
     if (hited) return;
-    if (RigidBody* body = entity()->GetComponent<RigidBody>()) {
+    if (RigidBody* body = body_.get()) {
         const Vec3 v = body->velocity();
-        if (glm::length(v) > 1e-6f) transform().SetRotation(Math::LookRotation(glm::normalize(v)));
+        const float speed = glm::length(v);
+        if (speed > 1e-6f && glm::dot(transform().forward(), v) < speed * kAligned)
+            transform().SetRotation(Math::LookRotation(v / speed));
     }
 }
 
 void AS_Bullet::OnPhysicsStep() {
     if (TargetLocked && targetLookat) {
-        RigidBody* body = entity()->GetComponent<RigidBody>();
+        RigidBody* body = body_.get();
         const float speed = body ? glm::length(body->velocity()) : 0.0f;
         transform().LookAt(targetLookat->transform().position() + targetLookatOffset);
         if (body) body->SetVelocity(transform().forward() * speed);
@@ -146,6 +153,11 @@ void AS_Bullet::OnPhysicsStep() {
     if (destroyed) return;
     RayShoot(false);
     if (!hited) RunningDetectTarget();
+}
+
+PhysicsWorld* AS_Bullet::Physics() {
+    if (!physics_) physics_ = world().FindSystem<PhysicsWorld>();
+    return physics_;
 }
 
 bool AS_Bullet::Ignored(const RaycastHit& hit) const {
@@ -159,7 +171,7 @@ bool AS_Bullet::AlreadyHandled(const Entity& object) const {
 }
 
 bool AS_Bullet::RayShoot(bool first) {
-    PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
+    PhysicsWorld* physics = Physics();
     if (!physics) return false;
     const float length = std::max(BulletRaylength * world().time().timeScale, 0.5f);
     // Every hit along the ray counts, in the order found: a wall does not shield what is behind it.
@@ -227,7 +239,7 @@ void AS_Bullet::MarkTarget(Entity& object, AS_BulletHiter& receiver, const Vec3&
 
 void AS_Bullet::FirstDetectTarget() {
     targetcount = 0;
-    PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
+    PhysicsWorld* physics = Physics();
     if (!physics) return;
     physics->RaycastAll(transform().position(), transform().forward(), FirstRaylength, kRayMask, hits_);
     for (const RaycastHit& hit : hits_) {
@@ -242,7 +254,7 @@ void AS_Bullet::FirstDetectTarget() {
 
 void AS_Bullet::RunningDetectTarget() {
     if (cameraLook) return;
-    PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
+    PhysicsWorld* physics = Physics();
     if (!physics) return;
     const std::optional<RaycastHit> hit =
         physics->Raycast(transform().position(), transform().forward(), RunningRaylength, kRayMask);

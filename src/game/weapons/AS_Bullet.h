@@ -11,6 +11,11 @@
 #include "engine/Entity.h"
 #include "engine/physics/PhysicsTypes.h"
 
+namespace vx {
+class PhysicsWorld;
+class RigidBody;
+}  // namespace vx
+
 namespace vx::game {
 
 class AS_ActionPreset;
@@ -67,7 +72,12 @@ private:
     void SetRenderersShown(bool on);
     void EndFlight();
 
+    PhysicsWorld* Physics();
+
     std::vector<RaycastHit> hits_;  // reused by every ray
+    PhysicsWorld* physics_ = nullptr;
+    Handle<RigidBody> body_;
+    Handle<Entity> camera_;
     bool shown_ = false;
     bool hasTrigger_ = false;
 };
