@@ -9,7 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/GUITexture.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/aim/ByName.h"
+#include "engine/ByTypeName.h"
 #include "game/aim/CameraShakeNew.h"
 #include "game/weapons/AS_ActionCamera.h"
 #include "game/weapons/AS_ActionPreset.h"

@@ -4,7 +4,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/prefs/Prefs.h"
-#include "game/aim/ByName.h"
+#include "engine/ByTypeName.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneFlow.h"
 #include "game/core/SceneFx.h"
