@@ -1,8 +1,8 @@
 // vexhold_texgen PARAMS.json OUTDIR: draws every texture of PARAMS (white shapes on transparent
 // ground, tinted by the image that shows them) into OUTDIR/NAME.png.
 //
-// A texture: {"size": N, "shapes": [SHAPE, ...]} in a unit square with (0, 0) at the centre and
-// 1 at the edges. Shapes: {"ring": [radius, width]}, {"dot": radius},
+// A texture: {"size": N or [W, H], "shapes": [SHAPE, ...]}, with (0, 0) at the centre, x from -1
+// to 1 across the width and y in the same units (so ±H/W at the top and bottom edges). Shapes: {"ring": [radius, width]}, {"dot": radius},
 // {"line": [x0, y0, x1, y1, width]}. Edges are smoothed over one pixel.
 #include <algorithm>
 #include <cmath>
@@ -41,23 +41,27 @@ float Coverage(const nlohmann::json& shape, float x, float y, float pixel) {
 }
 
 bool Draw(const std::string& name, const nlohmann::json& params, const std::filesystem::path& out) {
-    const int n = params.value("size", 64);
+    const nlohmann::json size = params.value("size", nlohmann::json(64));
+    const bool pair = size.is_array() && size.size() == 2 && size[0].is_number_integer() && size[1].is_number_integer();
+    const int w = pair ? size[0].get<int>() : size.is_number_integer() ? size.get<int>() : 0;
+    const int h = pair ? size[1].get<int>() : w;
     const nlohmann::json& shapes = params.value("shapes", nlohmann::json::array());
-    if (n < 2 || n > 4096 || !shapes.is_array()) {
-        std::fprintf(stderr, "texgen: texture %s: size 2-4096 and a list of shapes expected\n", name.c_str());
+    if (w < 2 || w > 4096 || h < 2 || h > 4096 || !shapes.is_array()) {
+        std::fprintf(stderr, "texgen: texture %s: size 2-4096 (or [W, H]) and a list of shapes expected\n",
+                     name.c_str());
         return false;
     }
-    const float pixel = 2.0f / n;
-    std::vector<unsigned char> rgba(static_cast<size_t>(n) * n * 4, 255);
-    for (int py = 0; py < n; ++py)
-        for (int px = 0; px < n; ++px) {
-            const float x = (px + 0.5f) * pixel - 1, y = 1 - (py + 0.5f) * pixel;
+    const float pixel = 2.0f / w;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 255);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            const float x = (px + 0.5f) * pixel - 1, y = (h / 2.0f - (py + 0.5f)) * pixel;
             float a = 0;
             for (const auto& s : shapes) a = std::max(a, Coverage(s, x, y, pixel));
-            rgba[(static_cast<size_t>(py) * n + px) * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255));
+            rgba[(static_cast<size_t>(py) * w + px) * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255));
         }
     const std::string file = (out / (name + ".png")).string();
-    if (!stbi_write_png(file.c_str(), n, n, 4, rgba.data(), n * 4)) {
+    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4)) {
         std::fprintf(stderr, "texgen: cannot write %s\n", file.c_str());
         return false;
     }
