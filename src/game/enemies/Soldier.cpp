@@ -117,8 +117,11 @@ float Soldier::FrameTime() const { return world().time().deltaTime; }
 float Soldier::LocalHeading() const { return entity()->transform().localEulerAngles().y; }
 
 bool Soldier::InFiringBand(float yRot) const {
+    // Angles read back from a rotation carry float round-off: a soldier blended exactly onto
+    // his heading may read a few millionths of a degree above it, and must still fire.
+    constexpr float kReadBackRoundOff = 1e-3f;
     const float y = LocalHeading();
-    return y >= yRot - 1.0f && y <= yRot;
+    return y >= yRot - 1.0f && y <= yRot + kReadBackRoundOff;
 }
 
 }  // namespace vx::game

@@ -53,7 +53,7 @@ protected:
     float FrameTime() const;
     // The local y angle as the engine reports it, in [0, 360).
     float LocalHeading() const;
-    // Whether the local heading lies within [yRot − 1, yRot].
+    // Whether the local heading lies within [yRot − 1, yRot] (up to read-back round-off).
     bool InFiringBand(float yRot) const;
 
     RefCheck ref_;

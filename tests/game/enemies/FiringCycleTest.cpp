@@ -32,11 +32,7 @@ struct CycleCase {
     int cycles;                     // cycles to compare (the hiding soldier changes cover after one)
 };
 
-class FiringCycleTest : public SoldierTest {
-public:
-    using SoldierTest::Make;
-    using SoldierTest::Post;
-};
+class FiringCycleTest : public SoldierTest {};
 
 TEST_F(FiringCycleTest, EachKindHurtsByItsTableWhenAndHowMuch) {
     const double S = 1.5;  // the configured start delay of the rifleman and the hide-and-shoot soldier

@@ -29,7 +29,9 @@ struct HurtRecord {
 };
 
 class SoldierTest : public vx::test::WorldTest {
-protected:
+public:  // table cases build their soldiers through a reference to the fixture
+    using WorldTest::world;
+
     static constexpr float kStartHealth = 100000;
     inline static const std::vector<std::string> kTriggers = {"walk", "idle", "run", "shootIdle",
                                                               "shoot", "hide", "reload", "hurt"};
