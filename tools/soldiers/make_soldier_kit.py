@@ -52,8 +52,8 @@ def bone(name, position, children, euler=None, components=None, tag=None):
     return e
 
 
-def limb(upper, lower, end, side, x, uniform, end_mesh, end_color, length=0.3):
-    return bone(upper, [x, 0, 0], [
+def limb(upper, lower, end, side, x, uniform, end_mesh, end_color, length=0.3, y=0.0):
+    return bone(upper, [x, y, 0], [
         mesh("Mesh", "capsule", [0, -length / 2, 0], [0.12, length / 2, 0.12], uniform),
         bone(lower, [0, -length, 0], [
             mesh("Mesh", "capsule", [0, -length / 2, 0], [0.1, length / 2, 0.1], uniform),
@@ -65,10 +65,10 @@ def limb(upper, lower, end, side, x, uniform, end_mesh, end_color, length=0.3):
 def figure():
     uniform = [0.33, 0.38, 0.24, 1]
     arm = lambda side, x: limb("UpperArm" + side, "LowerArm" + side, "Hand" + side, side, x, uniform,
-                               mesh("Mesh", "sphere", [0, -0.05, 0], [0.09, 0.09, 0.09], SKIN), SKIN, 0.27)
+                               mesh("Mesh", "sphere", [0, -0.05, 0], [0.09, 0.09, 0.09], SKIN), SKIN, 0.27, 0.26)
     leg = lambda side, x: limb("UpperLeg" + side, "LowerLeg" + side, "Foot" + side, side, x, uniform,
                                mesh("Mesh", "cube", [0, -0.04, 0.06], [0.13, 0.08, 0.26], BOOTS), BOOTS, 0.42)
-    weapon = bone("Weapon", [0.12, 0.05, 0.32], [
+    weapon = bone("Weapon", [0.12, 0.13, 0.32], [
         mesh("Barrel", "cylinder", [0, 0.02, 0.38], [0.05, 0.3, 0.05], GUNMETAL, [90, 0, 0]),
         mesh("Body", "cube", [0, 0, 0], [0.08, 0.12, 0.45], GUNMETAL),
         mesh("Stock", "cube", [0, -0.03, -0.3], [0.07, 0.12, 0.22], [0.3, 0.2, 0.12, 1]),
@@ -103,8 +103,8 @@ def figure():
 
 
 # Arms hold the weapon at the hip and raise it to the shoulder to aim.
-CARRY = {ARM_R: [-30, 0, 0], FORE_R: [-70, 0, 0], ARM_L: [-50, 25, 0], FORE_L: [-60, 0, 0], WEAPON: [0, 0, 0]}
-AIM = {ARM_R: [-75, 0, 0], FORE_R: [-20, 0, 0], ARM_L: [-80, 30, 0], FORE_L: [-20, 0, 0]}
+CARRY = {ARM_R: [-50, 0, 0], FORE_R: [-50, 0, 0], ARM_L: [-60, 0, 0], FORE_L: [-45, 0, 0], WEAPON: [0, 0, 0]}
+AIM = {ARM_R: [-80, 0, 0], FORE_R: [-15, 0, 0], ARM_L: [-85, 0, 0], FORE_L: [-10, 0, 0]}
 
 
 def channel(path, prop, keys):
@@ -112,7 +112,11 @@ def channel(path, prop, keys):
 
 
 def held(pose, t_end):
-    return [channel(p, "localEulerAngles", [(0, v), (t_end, v)]) for p, v in pose.items()]
+    chans = [channel(p, "localEulerAngles", [(0, v), (t_end, v)]) for p, v in pose.items()]
+    if pose is CARRY:
+        # Aiming lifts the weapon to the shoulder; every carrying clip puts it back at the hip.
+        chans.append(channel(WEAPON, "localPosition", [(0, [0.12, 0.13, 0.32])]))
+    return chans
 
 
 def stride(length, swing, knee, lean, bounce):
@@ -154,10 +158,10 @@ def clips():
             channel(SPINE, "localEulerAngles", [(0, [0, 0, 0]), (0.4, [30, 0, 0])]),
             channel(HEAD, "localEulerAngles", [(0, [0, 0, 0]), (0.4, [-20, 0, 0])])]},
         "Soldier_reload": {"length": 1.2, "wrapMode": "once", "channels": stand + [
-            channel(ARM_R, "localEulerAngles", [(0, [-30, 0, 0])]),
-            channel(FORE_R, "localEulerAngles", [(0, [-70, 0, 0])]),
-            channel(ARM_L, "localEulerAngles", [(0, [-50, 25, 0]), (0.4, [-10, 10, 0]), (0.8, [-50, 25, 0])]),
-            channel(FORE_L, "localEulerAngles", [(0, [-60, 0, 0]), (0.4, [-20, 0, 0]), (0.8, [-60, 0, 0])]),
+            channel(ARM_R, "localEulerAngles", [(0, [-50, 0, 0])]),
+            channel(FORE_R, "localEulerAngles", [(0, [-50, 0, 0])]),
+            channel(ARM_L, "localEulerAngles", [(0, [-60, 0, 0]), (0.4, [-10, 0, 0]), (0.8, [-60, 0, 0])]),
+            channel(FORE_L, "localEulerAngles", [(0, [-45, 0, 0]), (0.4, [-20, 0, 0]), (0.8, [-45, 0, 0])]),
             channel(WEAPON, "localEulerAngles", [(0, [0, 0, 0]), (0.3, [20, 0, -25]), (0.9, [20, 0, -25]), (1.2, [0, 0, 0])]),
             channel(WEAPON + "/Magazine", "active", [(0, True), (0.4, False), (0.8, True)])]},
         "Soldier_hurt": {"length": 0.5, "wrapMode": "once", "channels": held(CARRY, 0.5) + [
