@@ -26,8 +26,7 @@ void EnemyTank::OnFrame() {
 void EnemyTank::ShakeScreen() { HeavyHitOnPlayer(world(), 8); }
 
 void EnemyTank::Fire(int shakes) {
-    Behaviour* muzzle = EnemyMuzzle(entity(), /*below=*/true);
-    if (!FireMuzzle(muzzle)) ref_.Report(*this, "EnemyShoot", "is not in the tank");
+    if (!FireMuzzle(EnemyMuzzle(entity(), /*below=*/true))) ref_.Report(*this, "EnemyShoot", "is not in the tank");
     PlayTankShoot(world());
     for (int i = 0; i < shakes; ++i) Schedule("ShakeScreen", 0.5f);
     randomShootTime = DrawShootPause();

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/Motion.h"
 #include "engine/World.h"
-#include "game/core/Steering.h"
 
 namespace vx::game {
 
@@ -22,7 +22,7 @@ void SpeedBoats::OnFrame() {
     if (!targetWayPoint) targetWayPoint = wayPointList[currentWayPoint];
     Entity* target = ref_(*this, targetWayPoint, "wayPointList[" + std::to_string(currentWayPoint) + "]");
     if (!target) return;
-    if (SteerToward(transform(), target->transform().position(), speed, rotationSpeed, world().time().deltaTime)) {
+    if (Motion::SteerToward(transform(), target->transform().position(), speed, rotationSpeed, world().time().deltaTime)) {
         currentWayPoint = (currentWayPoint + 1) % count;
         targetWayPoint = wayPointList[currentWayPoint];
     }

@@ -4,18 +4,21 @@
 #include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "game/aim/CameraShakeNew.h"
-#include "game/core/ByType.h"
 #include "game/core/PrefKeys.h"
 #include "game/level/HUD.h"
 
 namespace vx::game {
 
-// Muzzles belong to the soldiers' fire; they are reached by their descriptor, as bindings are.
-Behaviour* EnemyMuzzle(const Entity* e, bool below, bool includeInactive) {
-    return FindBehaviour(e, "EnemyShoot", below, includeInactive);
+EnemyShoot* EnemyMuzzle(const Entity* e, bool below, bool includeInactive) {
+    if (!e) return nullptr;
+    return below ? e->GetComponentInChildren<EnemyShoot>(includeInactive) : e->GetComponent<EnemyShoot>();
 }
 
-bool FireMuzzle(Behaviour* muzzle) { return muzzle && muzzle->Call("Shoot"); }
+bool FireMuzzle(EnemyShoot* muzzle) {
+    if (!muzzle) return false;
+    muzzle->Shoot();
+    return true;
+}
 
 void PlayTankShoot(const World& world) {
     if (Pref::soundKey.Get() != 0) return;

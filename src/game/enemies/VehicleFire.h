@@ -1,16 +1,16 @@
 #pragma once
 // What the armed vehicles share: their guns' emitters, the heavy gun's report, the random pause
 // between shells, and a heavy hit on the player.
-#include "engine/Behaviour.h"
 #include "engine/Entity.h"
+#include "game/enemies/EnemyShoot.h"
 
 namespace vx::game {
 
 // The first enemy muzzle on `e` (with `below`, also on its descendants, inactive ones only with
 // `includeInactive`); null when none.
-Behaviour* EnemyMuzzle(const Entity* e, bool below, bool includeInactive = false);
+EnemyShoot* EnemyMuzzle(const Entity* e, bool below, bool includeInactive = false);
 // Fires that muzzle once (it launches only with the player in range); false when there is none.
-bool FireMuzzle(Behaviour* muzzle);
+bool FireMuzzle(EnemyShoot* muzzle);
 // The report of a heavy gun: the audio source of the object named "tankShoot", with sound on.
 void PlayTankShoot(const World& world);
 // The pause before the next shell: whole seconds, 4 to 7.

@@ -15,13 +15,15 @@ namespace {
 class ArmouredTest : public VehicleTest {
 protected:
     // A vehicle whose muzzle sits at the end of its barrel, as the templates have it.
+    // `aimedAtCreation`: the muzzle has the player in range before its first frame.
     template <class T>
-    T* Make(const char* name, bool active = true) {
+    T* Make(const char* name, bool active = true, bool aimedAtCreation = false) {
         auto e = world->NewDetachedEntity(name);
         e->SetActive(active);
         auto* v = e->AddComponent<T>();
         Entity* turret = world->CreateEntity("Turret", e.get());
         muzzle = Muzzle("Muzzle", world->CreateEntity("Barrel", turret));
+        muzzle->GetComponent<EnemyShoot>()->onRange = aimedAtCreation;
         vehicle = world->Attach(std::move(e));
         return v;
     }
@@ -50,19 +52,19 @@ TEST_F(ArmouredTest, PausesAreWholeSecondsFourToSevenNeverEight) {
 TEST_F(ArmouredTest, TankSwitchedOnAfterTheAlertFiresOneSecondLaterAndHurtsHalfASecondAfter) {
     GameManager::sendAlert = true;
     auto* tank = Make<EnemyTank>("Tank", /*active=*/false);
-    world->StepSeconds(3);
+    StepSeconds(3);
     EXPECT_EQ(Fired(), 0) << "switched off, it waits";
     vehicle->SetActive(true);
     const double on = Now();
     Frames(1);
     EXPECT_TRUE(tank->isAlert);
-    world->StepSeconds(0.95);
+    StepSeconds(0.95);
     EXPECT_EQ(Fired(), 0);
     const double shot = NextShot();
     EXPECT_NEAR(shot - on, 1.0 + 1.0 / 60, 1.5 / 60);
-    world->StepSeconds(0.45);
+    StepSeconds(0.45);
     EXPECT_FLOAT_EQ(Lost(), 0);
-    world->StepSeconds(0.1);
+    StepSeconds(0.1);
     EXPECT_FLOAT_EQ(Lost(), 8);
     EXPECT_GT(shake->shakeDuration, 0.8f);
 }
@@ -70,14 +72,14 @@ TEST_F(ArmouredTest, TankSwitchedOnAfterTheAlertFiresOneSecondLaterAndHurtsHalfA
 TEST_F(ArmouredTest, TankWaitsForTheAlert) {
     auto* tank = Make<EnemyTank>("Tank");
     GameManager::sendAlert = false;
-    world->StepSeconds(10);
+    StepSeconds(10);
     EXPECT_FALSE(tank->isAlert);
     EXPECT_EQ(Fired(), 0);
     GameManager::sendAlert = true;
-    world->StepSeconds(1.1);
+    StepSeconds(1.1);
     EXPECT_EQ(Fired(), 1);
     GameManager::sendAlert = false;  // cleared again on the next arrival: the tank fires on
-    world->StepSeconds(8);
+    StepSeconds(8);
     EXPECT_EQ(Fired(), 2);
 }
 
@@ -100,7 +102,7 @@ TEST_F(ArmouredTest, TankCycleIsThreeShellsThirtyTwoHealthTheSecondShakingTwice)
         EXPECT_LE(tank->randomShootTime, 7);
         previous = at;
         previousPause = tank->randomShootTime;
-        world->StepSeconds(0.55);
+        StepSeconds(0.55);
         EXPECT_FLOAT_EQ(Lost() - before, cycle[i].hurts);
     }
 }
@@ -112,7 +114,7 @@ TEST_F(ArmouredTest, StoppedTankFiresNoMoreButAScheduledHitStillLands) {
     // What the tank's hit receiver does.
     tank->isActive = false;
     tank->StopRoutine("CheckAnimations");
-    world->StepSeconds(30);
+    StepSeconds(30);
     EXPECT_EQ(Fired(), 1);
     EXPECT_FLOAT_EQ(Lost(), 8);
 }
@@ -131,7 +133,7 @@ TEST_F(ArmouredTest, SoundKeySilencesTheTankAndChangesNothingElse) {
         const float lost0 = Lost();
         Make<EnemyTank>("Tank");
         for (int i = 0; i < 3; ++i) NextShot();
-        world->StepSeconds(0.55);
+        StepSeconds(0.55);
         EXPECT_EQ(Reports() - reports0, c.reports);
         EXPECT_FLOAT_EQ(Lost() - lost0, 32);
         world->Destroy(vehicle);
@@ -142,9 +144,10 @@ TEST_F(ArmouredTest, SoundKeySilencesTheTankAndChangesNothingElse) {
 TEST_F(ArmouredTest, ShipFiresAtCreationThenTakesOneHealthACycleSilentlyWithoutShaking) {
     Pref::soundKey.Set(0);
     GameManager::sendAlert = false;
-    auto* ship = Make<ShipTank>("GunShip");
+    auto* ship = Make<ShipTank>("GunShip", true, /*aimedAtCreation=*/true);
+    Frames(1);
     EXPECT_EQ(Fired(), 1) << "one salvo as it appears";
-    world->StepSeconds(5);
+    StepSeconds(5);
     EXPECT_EQ(Fired(), 1) << "then it waits for the alert";
     GameManager::sendAlert = true;
     const double alert = Now();
@@ -169,9 +172,9 @@ TEST_F(ArmouredTest, VehicleWithoutAMuzzleStillHurtsAndSaysSoOnce) {
     auto e = world->NewDetachedEntity("BareTank");
     e->AddComponent<EnemyTank>();
     world->Attach(std::move(e));
-    world->StepSeconds(1.6);
+    StepSeconds(1.6);
     EXPECT_FLOAT_EQ(Lost(), 8) << "the first shell hurts without a muzzle to launch it";
-    world->StepSeconds(40);
+    StepSeconds(40);
     EXPECT_GE(Lost(), 32);
     EXPECT_EQ(Log::Count("EnemyShoot is not in the tank"), 1u);
 }

@@ -22,6 +22,8 @@ protected:
         heli->speed = speed;
         gun1 = Muzzle("Gun1", e.get());
         gun2 = Muzzle("Gun2", e.get());
+        gun1->transform().SetLocalPosition({-1.6f, -0.6f, 1.2f});
+        gun2->transform().SetLocalPosition({1.6f, -0.6f, 1.2f});
         heli->guns = {gun1, gun2};
         world->Attach(std::move(e));
         return heli;
@@ -91,17 +93,17 @@ TEST_F(HelicopterAiTest, ACycleIsSixVolleysAndTwentyFourHealth) {
     EXPECT_EQ(Shots(gun2), 7);
     // The first cycle's six hurts have landed (the last one at 7.5 s); the 7th volley's has not.
     EXPECT_FLOAT_EQ(Lost(), 24);
-    world->StepSeconds(0.55);
+    StepSeconds(0.55);
     EXPECT_FLOAT_EQ(Lost(), 28);
 }
 
 TEST_F(HelicopterAiTest, EachVolleyHurtsAndShakesHalfASecondLater) {
     Make(4);
     NextVolley();
-    world->StepSeconds(0.45);
+    StepSeconds(0.45);
     EXPECT_FLOAT_EQ(Lost(), 0);
     EXPECT_EQ(shake->shakeDuration, 0);
-    world->StepSeconds(0.1);
+    StepSeconds(0.1);
     EXPECT_FLOAT_EQ(Lost(), 4);
     EXPECT_GT(shake->shakeDuration, 0.8f);
     EXPECT_EQ(shake->shakeAmount, 0.05f);
@@ -111,7 +113,7 @@ TEST_F(HelicopterAiTest, EachVolleyHurtsAndShakesHalfASecondLater) {
 TEST_F(HelicopterAiTest, MovesBetweenHoverPositionsWithABankedTurn) {
     Make(4);
     const double first = NextVolley();
-    auto at = [&](double t) { world->StepSeconds(first + t - Now()); };
+    auto at = [&](double t) { StepSeconds(first + t - Now()); };
     at(2.9);  // nearly at the first hover position, easing out since the hover began
     EXPECT_LT(Math::Distance(heli->transform().position(), Vec3(10, 20, 30)), 0.5f);
     at(4.5);  // the move to the second position began at 3 s: banked by +20 after the 1 s turn
@@ -131,7 +133,7 @@ TEST_F(HelicopterAiTest, DestroyedDuringItsFirstBurstItsCycleStillRunsOut) {
     // What the helicopter's hit receiver does.
     heli->isActive = false;
     heli->SetEnabled(false);
-    world->StepSeconds(30);
+    StepSeconds(30);
     EXPECT_EQ(Volleys(), 6) << "the rest of the cycle, and no more";
     EXPECT_FLOAT_EQ(Lost(), 24);
     EXPECT_LT(Math::Distance(heli->transform().position(), Vec3(10, 20, 30)), 1e-3f)
@@ -150,7 +152,7 @@ TEST_F(HelicopterAiTest, SoundKeySilencesTheBurstsAndChangesNothingElse) {
         const float lost0 = Lost();
         Make(4);
         NextVolley();
-        world->StepSeconds(8.5);
+        StepSeconds(8.5);
         EXPECT_EQ(Reports() - reports0, c.reports);
         EXPECT_EQ(Volleys(), 6);
         EXPECT_FLOAT_EQ(Lost() - lost0, 24);
@@ -164,7 +166,7 @@ TEST_F(HelicopterAiTest, MissingPartsSkipTheirStepWithOneError) {
     Entity* bare = world->CreateEntity("Bare");
     heli->guns = {nullptr, bare, gun2};
     heli->changeTarget = nullptr;
-    world->StepSeconds(17);  // two cycles
+    StepSeconds(17);  // two cycles
     EXPECT_EQ(Shots(gun2), 12) << "the good gun fires on";
     EXPECT_FLOAT_EQ(Lost(), 48);
     EXPECT_EQ(Log::Count("guns[0] is not set"), 1u);
@@ -176,7 +178,7 @@ TEST_F(HelicopterAiTest, MissingPartsSkipTheirStepWithOneError) {
     auto e = world->NewDetachedEntity("Lost");
     auto* lost = e->AddComponent<HelicopterAi>();
     world->Attach(std::move(e));
-    world->StepSeconds(2);
+    StepSeconds(2);
     EXPECT_TRUE(lost->isRunning) << "no approach point: it waits";
     EXPECT_EQ(Log::Count("target is not set"), 1u);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // A running level for the armed vehicles: controller, HUD (so hits lower the player's health),
-// the main camera's shake, the "tankShoot" report, and muzzles that count what they fire.
+// the main camera's shake, the "tankShoot" report, and muzzles whose tracers are counted.
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "game/aim/StandIn.h"
+#include "engine/physics/RigidBody.h"
+#include "game/enemies/EnemyShoot.h"
 #include "game/level/MiniLevel.h"
 
 namespace vx::game::test {
@@ -25,32 +29,31 @@ protected:
         health0 = gm->playerHealth;
     }
 
-    // The muzzle type of the soldiers' fire. Until it is built in, a stand-in of that name whose
-    // "Shoot" counts; the vehicles reach it by its descriptor either way.
-    static const TypeInfo& MuzzleType() {
-        const TypeInfo& type = vx::test::PartType("EnemyShoot", {});
-        if (!type.FindOperation("Shoot"))
-            const_cast<TypeInfo&>(type).operations.push_back({"Shoot", ArgKind::None, [](Component& c, const Arg&) {
-                auto& shots = static_cast<vx::test::StandIn&>(c).values["shots"];
-                shots = shots.is_number() ? shots.get<int>() + 1 : 1;
-            }});
-        return type;
-    }
+    // A muzzle aimed at the player's camera from any distance, launching the game's tracer.
     Entity* Muzzle(const std::string& name, Entity* parent) {
         Entity* gun = world->CreateEntity(name, parent);
-        const TypeInfo& type = MuzzleType();
-        if (type.create) gun->AddComponent(type);
-        else gun->AddComponent(std::make_unique<vx::test::StandIn>(type));
+        auto* shoot = gun->AddComponent<EnemyShoot>();
+        shoot->player = camera;
+        shoot->range = 1e6f;
+        shoot->projectile = Prefab{"EnemyBullet"};
+        muzzles_.emplace_back(gun);
         return gun;
     }
-    static int Shots(const Entity* gun) {
-        for (const auto& c : gun->components())
-            if (auto* s = dynamic_cast<const vx::test::StandIn*>(c.get())) {
-                auto it = s->values.find("shots");
-                return it == s->values.end() ? 0 : it->second.get<int>();
-            }
-        return 0;
+    // Tracers launched by this muzzle so far.
+    int Shots(const Entity* gun) const {
+        auto it = shots_.find(gun);
+        return it == shots_.end() ? 0 : it->second;
     }
+
+    // Every frame goes through here, so that each tracer is counted in the frame it appears.
+    void Frames(int n, float fps = 60.0f) {
+        for (int i = 0; i < n; ++i) {
+            world->StepFrames(1, fps);
+            CountTracers();
+        }
+    }
+    void StepSeconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+
     Entity* Spot(const std::string& name, Vec3 at, Vec3 euler = Vec3(0)) {
         Entity* e = world->CreateEntity(name);
         e->transform().SetPosition(at);
@@ -74,6 +77,36 @@ protected:
     }
 
     float health0 = 100;
+
+private:
+    void CountTracers() {
+        std::erase_if(seen_, [](const Handle<Entity>& h) { return !h; });
+        for (RigidBody* body : world->FindObjectsOfType<RigidBody>()) {
+            Entity* tracer = body->entity();
+            if (tracer->name != "EnemyBullet(Clone)") continue;
+            if (std::any_of(seen_.begin(), seen_.end(), [&](const Handle<Entity>& h) { return h.get() == tracer; })) continue;
+            seen_.emplace_back(tracer);
+            // A tracer flies straight along its muzzle's forward axis: it belongs to the muzzle
+            // whose line of fire it lies on.
+            const Entity* owner = nullptr;
+            float best = 1e30f;
+            for (const auto& m : muzzles_) {
+                if (!m) continue;
+                const Vec3 d = tracer->transform().position() - m->transform().position();
+                const Vec3 forward = m->transform().forward();
+                const float off = glm::length(d - forward * glm::dot(d, forward));
+                if (glm::dot(d, forward) > 0 && off < best) {
+                    best = off;
+                    owner = m.get();
+                }
+            }
+            if (owner) ++shots_[owner];
+        }
+    }
+
+    std::vector<Handle<Entity>> muzzles_;
+    std::vector<Handle<Entity>> seen_;
+    std::map<const Entity*, int> shots_;
 };
 
 }  // namespace vx::game::test
