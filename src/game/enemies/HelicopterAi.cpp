@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "engine/tween/Tween.h"
 #include "game/enemies/VehicleFire.h"
@@ -38,8 +39,8 @@ void HelicopterAi::OnFrame() {
     const Transform& goal = approach->transform();
     const float dt = world().time().deltaTime;
     if (isRunning && !isReached) {
-        me.SetPosition(Math::MoveToward(me.position(), goal.position(), speed * dt));
-        me.SetRotation(Math::Lerp(me.rotation(), goal.rotation(), dt * speed));
+        Motion::MoveToward(me, goal.position(), speed * dt);
+        Motion::BlendRotation(me, goal.rotation(), dt * speed);
     }
     distance = Math::Distance(me.position(), goal.position());
     if (distance <= 3 && isRunning) {

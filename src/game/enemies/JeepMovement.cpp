@@ -1,5 +1,6 @@
 #include "game/enemies/JeepMovement.h"
 
+#include "engine/Motion.h"
 #include "engine/World.h"
 
 namespace vx::game {
@@ -9,8 +10,7 @@ VX_DESCRIBE(JeepMovement) { t.VX_FIELD(target).VX_FIELD(speed); }
 void JeepMovement::OnFrame() {
     Entity* goal = ref_(*this, target, "target");
     if (!goal) return;
-    transform().SetPosition(
-        Math::MoveToward(transform().position(), goal->transform().position(), speed * world().time().deltaTime));
+    Motion::MoveToward(transform(), goal->transform().position(), speed * world().time().deltaTime);
 }
 
 }  // namespace vx::game
