@@ -17,6 +17,7 @@
 #include "engine/physics/RayShapes.h"
 #include "engine/physics/RayTree.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeLimits.h"
 
 namespace vx {
 namespace {
@@ -25,7 +26,7 @@ btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 Vx(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat Vx(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) { return physics::WithinLimits(v); }  // and within ShapeLimits' range
 bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
