@@ -1,5 +1,6 @@
 // The build order, as start-up and the validator read it.
 #include "FuzzSupport.h"
+#include "engine/Log.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/scene/Validation.h"
 
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)vx::SceneFiles::SceneName(name);
     }
     if (!order.scenes.empty()) (void)vx::SceneFiles::BuildIndexOf(order.scenes.back());
+    vx::Log::ClearLines();  // the capture would otherwise grow with every input
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "engine/Log.h"
 #include "app/Cli.h"
 #include "engine/json/JsonText.h"
 #include "engine/prefs/Prefs.h"
@@ -40,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)vx::JsonText::Dump(vx::Prefs::Snapshot(), 2);
     vx::Prefs::DeleteAll();
     vx::Prefs::Commit();
+    vx::Log::ClearLines();  // the capture would otherwise grow with every input
     return 0;
 }

@@ -1,6 +1,7 @@
 // JSON text from outside: records read and written back, the report writer, the data-file
 // reader and the duplicate-key scan.
 #include "FuzzSupport.h"
+#include "engine/Log.h"
 #include "engine/json/DuplicateKeys.h"
 #include "engine/json/JsonRecords.h"
 #include "engine/json/JsonText.h"
@@ -23,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (vx::JsonText::Parse(text, parsed).empty()) (void)vx::JsonText::Dump(parsed, 2);
     const vx::JsonFile file = vx::ParseJsonText(text);
     if (file.json) (void)vx::JsonText::FindDuplicateKeys(text);
+    vx::Log::ClearLines();  // the capture would otherwise grow with every input
     return 0;
 }
