@@ -17,6 +17,7 @@
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayTree.h"
+#include "engine/physics/ShapeLimits.h"
 
 namespace vx {
 namespace physics {
@@ -25,7 +26,7 @@ inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 Vx(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat Vx(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Vec3& v) { return WithinLimits(v); }  // and within ShapeLimits' range
 inline bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 inline std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
