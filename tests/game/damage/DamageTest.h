@@ -100,6 +100,17 @@ public:
         byname::WriteField(*gunRack->GetComponent(*Types::Find("CurrentGunHandling")), "selectedGun", gun);
     }
 
+    // A part of another subsystem on `e` (the built-in type, or a stand-in with these fields),
+    // left enabled; the stand-in has no steps of its own.
+    static Behaviour* AddPartOn(Entity* e, const std::string& typeName, const Json& fields) {
+        std::vector<std::string> names;
+        for (auto it = fields.begin(); it != fields.end(); ++it) names.push_back(it.key());
+        const TypeInfo& type = vx::test::PartType(typeName, names);
+        Component* part = type.create ? e->AddComponent(type) : e->AddComponent(std::make_unique<vx::test::StandIn>(type));
+        for (auto it = fields.begin(); it != fields.end(); ++it) byname::WriteField(*part, it.key(), it.value());
+        return dynamic_cast<Behaviour*>(part);
+    }
+
     static RaycastHit HitAt(const Vec3& point) {
         RaycastHit hit;
         hit.point = point;
