@@ -5,6 +5,7 @@
 #include "game/damage/DamageManager.h"
 #include "game/damage/GunDamage.h"
 #include "game/damage/HealthBarInset.h"
+#include "game/weapons/GunCatalogue.h"
 
 namespace vx::game {
 
@@ -25,9 +26,9 @@ void Hit_Body::OnStart() {
 void Hit_Body::CheckGunDamage() {
     int gun = 0;
     if (!GunDamage::SelectedGun(world(), gun)) return;
-    const GunDamage::Row row = GunDamage::SoldierBody(gun);
+    const HitDamage row = GunCatalogue::SoldierBody(gun);
     if (gun == 1) Log::Info("current gun case 2");
-    healthDecreaseFactor = row.factor;
+    healthDecreaseFactor = static_cast<int>(row.factor);
     healthBarDecreaseValueWidth = row.barSteps;
 }
 

@@ -42,7 +42,7 @@ void Hit_Helicopter::OnStart() {
 }
 
 void Hit_Helicopter::CheckGunDamage() {
-    VehicleDamage::FromGun(world(), GunDamage::Helicopter, healthDecreaseFactor, healthBarDecreaseValueWidth);
+    VehicleDamage::FromGun(world(), GunCatalogue::Helicopter, healthDecreaseFactor, healthBarDecreaseValueWidth);
 }
 
 void Hit_Helicopter::CheckBarDecrease() {

@@ -41,7 +41,7 @@ void Hit_Tank::OnStart() {
 }
 
 void Hit_Tank::CheckGunDamage() {
-    VehicleDamage::FromGun(world(), GunDamage::Tank, healthDecreaseFactor, healthBarDecreaseValueWidth);
+    VehicleDamage::FromGun(world(), GunCatalogue::Tank, healthDecreaseFactor, healthBarDecreaseValueWidth);
 }
 
 void Hit_Tank::CheckBarDecrease() {

@@ -1,14 +1,15 @@
 #include "game/damage/VehicleDamage.h"
 
+#include "game/damage/GunDamage.h"
 #include "game/damage/HealthBarInset.h"
 
 namespace vx::game::VehicleDamage {
 
 void FromGun(const World& world, Table table, int& healthDecreaseFactor, float& healthBarDecreaseValueWidth) {
     int gun = 0;
-    GunDamage::Row row{};
-    if (!GunDamage::SelectedGun(world, gun) || !table(gun, row)) return;
-    healthDecreaseFactor = row.factor;
+    if (!GunDamage::SelectedGun(world, gun) || !GunCatalogue::IsGun(gun)) return;
+    const HitDamage row = table(gun);
+    healthDecreaseFactor = static_cast<int>(row.factor);
     healthBarDecreaseValueWidth = row.barSteps;
 }
 

@@ -4,11 +4,11 @@
 // left, and a blast when none are left and the vehicle still fights.
 #include "engine/World.h"
 #include "engine/render/GUITexture.h"
-#include "game/damage/GunDamage.h"
+#include "game/weapons/GunCatalogue.h"
 
 namespace vx::game::VehicleDamage {
 
-using Table = bool (*)(int gun, GunDamage::Row& row);
+using Table = HitDamage (*)(int gun);
 
 // The selected gun's damage and bar steps from `table`; nothing changes for an unknown gun.
 void FromGun(const World& world, Table table, int& healthDecreaseFactor, float& healthBarDecreaseValueWidth);
