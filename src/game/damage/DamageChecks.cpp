@@ -1,7 +1,7 @@
-// Data checks of the soldiers' damage set-up: a soldier that can never die makes its level
-// unwinnable, and a body or head receiver without a damage state cannot hurt anyone.
-#include <filesystem>
-
+// Data checks of the soldiers' damage set-up in the scenes: a soldier that can never die makes
+// its level unwinnable, and a body or head receiver without a damage state cannot hurt anyone.
+// Templates are checked where scenes use them: a part on its own (a soldier's figure, which the
+// corpses share) has no damage state of its own.
 #include "engine/World.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneBuilder.h"
@@ -53,16 +53,7 @@ void CheckScenes(const std::string& dataDir, Validation::Result& result) {
     }
 }
 
-void CheckTemplates(const std::string& dataDir, Validation::Result& result) {
-    for (const std::string& path : Validation::JsonFilesIn(dataDir, "prefabs")) {
-        const std::string name = std::filesystem::path(path).stem().string();
-        SceneBuilder builder(World::Get(), Ignore());
-        if (std::unique_ptr<Entity> root = builder.BuildTemplate(name)) CheckTree(*root, DataDisplayPath(path), result);
-    }
-}
-
-const Validation::Registrar scenes("soldier damage in scenes", CheckScenes);
-const Validation::Registrar templates("soldier damage in templates", CheckTemplates);
+const Validation::Registrar scenes("soldier damage", CheckScenes);
 
 }  // namespace
 }  // namespace vx::game

@@ -7,7 +7,7 @@
 #include "engine/Random.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "game/core/ByType.h"
+#include "engine/ByTypeName.h"
 #include "game/damage/KillReport.h"
 
 namespace vx::game {
@@ -55,7 +55,7 @@ void DamageManager::HurtAnimation() {
     if (EnemyType < 1 || EnemyType > static_cast<int>(kHurtBehaviours.size())) return;
     const std::string_view kind = kHurtBehaviours[EnemyType - 1];
     if (EnemyType == 1) Log::Info("hurt and started again");
-    if (Behaviour* enemy = FindBehaviour(entity(), kind, false, true)) {
+    if (Behaviour* enemy = byname::FindBehaviour(entity(), kind, false, true)) {
         enemy->Call("HurtAndShootAgain");
     } else if (!reportedNoBehaviour_) {
         reportedNoBehaviour_ = true;

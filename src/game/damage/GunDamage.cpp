@@ -1,6 +1,6 @@
 #include "game/damage/GunDamage.h"
 
-#include "game/aim/ByName.h"
+#include "engine/ByTypeName.h"
 
 namespace vx::game::GunDamage {
 

@@ -7,8 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/TweenRunner.h"
-#include "game/aim/ByName.h"
-#include "game/core/ByType.h"
+#include "engine/ByTypeName.h"
 #include "game/damage/BlastParts.h"
 #include "game/damage/HealthBarInset.h"
 #include "game/damage/KillReport.h"
@@ -68,7 +67,7 @@ void Hit_Helicopter::TakeDamage(int weight) {
 
 // Only a helicopter still in the fight can blow up, so a falling wreck is counted once.
 bool Hit_Helicopter::StillFlying() {
-    Behaviour* ai = FindBehaviour(RootObject.get(), kHelicopterBehaviour, false, true);
+    Behaviour* ai = byname::FindBehaviour(RootObject.get(), kHelicopterBehaviour, false, true);
     if (!ai) {
         ref_.Report(*this, kHelicopterBehaviour, "is missing");
         return false;
@@ -79,7 +78,7 @@ bool Hit_Helicopter::StillFlying() {
 void Hit_Helicopter::BlastObject() {
     Entity* heli = RootObject.get();
     if (!heli) return;
-    if (Behaviour* ai = FindBehaviour(heli, kHelicopterBehaviour, false, true)) {
+    if (Behaviour* ai = byname::FindBehaviour(heli, kHelicopterBehaviour, false, true)) {
         byname::WriteField(*ai, "isActive", false);
         ai->SetEnabled(false);
     }

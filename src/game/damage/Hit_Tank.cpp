@@ -4,8 +4,7 @@
 #include "engine/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/aim/ByName.h"
-#include "game/core/ByType.h"
+#include "engine/ByTypeName.h"
 #include "game/damage/BlastParts.h"
 #include "game/damage/HealthBarInset.h"
 #include "game/damage/KillReport.h"
@@ -65,7 +64,7 @@ void Hit_Tank::TakeDamage(int weight) {
 
 // Only a tank still in the fight can blow up, so a burning wreck is counted once.
 bool Hit_Tank::StillFighting() {
-    Behaviour* tank = FindBehaviour(RootObject.get(), kTankBehaviour, false, true);
+    Behaviour* tank = byname::FindBehaviour(RootObject.get(), kTankBehaviour, false, true);
     if (!tank) {
         ref_.Report(*this, kTankBehaviour, "is missing");
         return false;
@@ -77,12 +76,12 @@ void Hit_Tank::BlastObject() {
     Entity* tank = RootObject.get();
     if (!tank) return;
     if (GUITexture* bar = healthBar.get()) HealthBarInset::Clear(*bar);
-    if (Behaviour* ai = FindBehaviour(tank, kTankBehaviour, false, true)) {
+    if (Behaviour* ai = byname::FindBehaviour(tank, kTankBehaviour, false, true)) {
         byname::WriteField(*ai, "isActive", false);
         ai->StopRoutine("CheckAnimations");
         ai->SetEnabled(false);
     }
-    if (Behaviour* shooter = FindBehaviour(tank, "EnemyShoot", true, true)) shooter->SetEnabled(false);
+    if (Behaviour* shooter = byname::FindBehaviour(tank, "EnemyShoot", true, true)) shooter->SetEnabled(false);
     BlastParts::Show(ref_, *this, blastParticle, "blastParticle");
     RigidBody* body = BlastParts::Body(ref_, *this, tank);
     if (body) body->SetMass(kBlastMass);

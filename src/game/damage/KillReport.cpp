@@ -4,7 +4,7 @@
 
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "game/core/ByType.h"
+#include "engine/ByTypeName.h"
 
 namespace vx::game::KillReport {
 
@@ -23,7 +23,7 @@ void CheckTargets(const World& world) {
     if (!instance) return;
     const Json path = instance->get();
     if (!path.is_string()) return;  // no level controller running
-    if (Behaviour* level = FindBehaviour(world.FindPath(path.get<std::string>()), kLevel, false))
+    if (Behaviour* level = byname::FindBehaviour(world.FindPath(path.get<std::string>()), kLevel, false))
         level->Call("CheckTargets");
 }
 }  // namespace

@@ -23,9 +23,14 @@ TEST_F(DamageChecksTest, SoldiersThatCanNeverDieAndReceiversWithoutADamageStateA
     temp.Write("prefabs/Soldier.json", R"({"name": "Soldier", "components": [{"DamageManager": {}}],
         "children": [{"name": "Body", "components": [{"Hit_Body": {"RootObject": "."}}]},
                      {"name": "Head", "components": [{"Hit_Head": {}}]}]})");
+    // A part on its own is no soldier; used where there is no damage state, its receivers are.
+    temp.Write("prefabs/Figure.json", R"({"name": "Figure", "children": [
+        {"name": "Body", "components": [{"Hit_Body": {"RootObject": "."}}]}]})");
     temp.Write("scenes/Level9.json", R"({"entities": [
         {"name": "Good", "components": [{"DamageManager": {"deadbody": ["Corpse"]}}],
          "children": [{"name": "Body", "components": [{"Hit_Body": {"RootObject": "Good"}}]}]},
+        {"template": "Soldier", "name": "Lost"},
+        {"name": "Figure", "template": "Figure"},
         {"name": "Stray", "children": [{"name": "Head", "components": [{"Hit_Head": {"RootObject": "Stray"}}]}]},
         {"name": "Board", "components": [{"Hit_Board": {}}]}
     ]})");
@@ -34,9 +39,10 @@ TEST_F(DamageChecksTest, SoldiersThatCanNeverDieAndReceiversWithoutADamageStateA
     const std::string never = "no corpse variants: this soldier can never die, so its level can never be won";
     const std::string noState = "its root object has no DamageManager, so its hits do nothing";
     EXPECT_THAT(DamageIssues(r), UnorderedElementsAreArray(std::vector<DataIssue>{
-                                     {"prefabs/Soldier.json", "Soldier", "DamageManager", "deadbody", never},
-                                     {"prefabs/Soldier.json", "Soldier/Head", "Hit_Head", "RootObject", noState},
+                                     {"scenes/Level9.json", "Lost", "DamageManager", "deadbody", never},
+                                     {"scenes/Level9.json", "Lost/Head", "Hit_Head", "RootObject", noState},
                                      {"scenes/Level9.json", "Stray/Head", "Hit_Head", "RootObject", noState},
+                                     {"scenes/Level9.json", "Figure/Body", "Hit_Body", "RootObject", noState},
                                  }));
 }
 

@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/GUITexture.h"
 #include "engine/scene/SceneFiles.h"
-#include "game/aim/ByName.h"
+#include "engine/ByTypeName.h"
 #include "game/aim/StandIn.h"
 #include "game/damage/DamageManager.h"
 #include "game/damage/Hit_Body.h"
