@@ -87,7 +87,9 @@ TEST_F(EnergyTest, RefillWithCoins) {
         EXPECT_EQ(Shown(kPopup), !c.refills) << "a refill closes the popup";
         EXPECT_EQ(Log::Contains("refill with cash"), c.refills);
         EXPECT_EQ(TextAt(kRefill + "/Label") == "EnergyFull", c.refills);
-        if (c.refills) EXPECT_EQ(CountText(), "10/10");
+        if (c.refills) {
+            EXPECT_EQ(CountText(), "10/10");
+        }
     }
 }
 

@@ -203,7 +203,9 @@ TEST_F(LevelCompleteTest, AsksTheServicesForAdvertsScoreAndAchievements) {
         size_t unlocks = 0;
         for (const std::string& call : services->calls) unlocks += call.rfind("UnlockAchievment", 0) == 0;
         EXPECT_EQ(unlocks, *c.achievement ? 1u : 0u);
-        if (*c.achievement) EXPECT_EQ(services->Count(std::string("UnlockAchievment ") + c.achievement), 1u);
+        if (*c.achievement) {
+            EXPECT_EQ(services->Count(std::string("UnlockAchievment ") + c.achievement), 1u);
+        }
     }
 }
 

@@ -24,7 +24,9 @@ TEST_F(LevelFailedTest, EverySecondRetryShowsTheUpgradeHintAcrossVisits) {
     int k = 0;
     for (const auto& p : presses) {
         SCOPED_TRACE("retry " + std::to_string(++k));
-        if (p.reenter) ASSERT_TRUE(Enter("LevelFailed"));
+        if (p.reenter) {
+            ASSERT_TRUE(Enter("LevelFailed"));
+        }
         if (Shown(kHint)) Click(kHint + "/Panel/CloseButton");
         ASSERT_TRUE(Shown(kMain));
         Loading::nextlevel.clear();
