@@ -39,8 +39,8 @@ float Loading::BarValue(float progress) { return std::isfinite(progress) ? Math:
 
 std::string Loading::PercentText(float progress) {
     if (!std::isfinite(progress)) progress = 0;
-    // nearbyint rounds halves to even under the default rounding mode.
-    const double percent = std::nearbyint(static_cast<double>(progress) * 100.0 * 1.115);
+    // In float, as the bar is; nearbyint rounds halves to even under the default rounding mode.
+    const float percent = std::nearbyint(progress * 100.0f * 1.115f);
     return std::to_string(static_cast<long long>(percent)) + "%";
 }
 
