@@ -42,6 +42,10 @@ std::optional<float> LevelSelection::StripX(int unlockLevels) {
 void LevelSelection::OnStart() {
     _instance = this;
     ShowCoins();
+    if (Pref::unlockLevels.Get() < 0) {
+        Log::Error("LevelSelection: stored unlockLevels {} is below zero; level 1 is unlocked", Pref::unlockLevels.Get());
+        Pref::unlockLevels.Set(0);
+    }
     if (Pref::unlockLevels.Get() == 0) Pref::unlockLevels.Set(1);
     for (const Handle<Entity>& button : levels) fx::SetClickTarget(button.get(), false);
     CheckLocks();
