@@ -1,0 +1,269 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/Entity.h"
+#include "engine/physics/RigidBody.h"
+
+namespace vx {
+using namespace physics;
+
+btVector3 PhysicsWorld::Impl::Inertia(BodyRecord& b, float mass) const {
+    btVector3 inertia(0, 0, 0);
+    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(inertia[i]) || inertia[i] <= 0) return btVector3(1, 1, 1) * (0.1f * mass);  // a ball of radius 0.5
+    return inertia;
+}
+
+void PhysicsWorld::Impl::ApplyGravity(BodyRecord& b) {
+    b.object->setGravity(b.gravity && !b.kinematic ? Bt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
+    btRigidBody& o = *b.object;
+    if (b.kinematic) {
+        // Mass 0 makes Bullet flag the body static, which would stop it following its transform.
+        o.setMassProps(0, btVector3(0, 0, 0));
+        o.setCollisionFlags((o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                            ~btCollisionObject::CF_STATIC_OBJECT);
+        o.setLinearVelocity(btVector3(0, 0, 0));
+        o.setAngularVelocity(btVector3(0, 0, 0));
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&o, kGroupKinematic, kMaskKinematic);
+    } else {
+        o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        o.setMassProps(b.mass, Inertia(b, b.mass));
+        o.forceActivationState(ACTIVE_TAG);
+        o.setDeactivationTime(0);
+        world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
+    }
+    o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
+    ApplyGravity(b);
+    o.updateInertiaTensor();
+    b.inWorld = true;
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.object.get());
+    b.inWorld = false;
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
+    b.compound = std::make_unique<btCompoundShape>(true, 0);
+    const Transform& t = b.body->transform();
+    btTransform start(Bt(t.rotation()), Bt(t.position()));
+    if (!Finite(t.position()) || !Finite(t.rotation())) start.setIdentity();
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.compound.get(), Inertia(b, b.mass));
+    info.m_startWorldTransform = start;
+    info.m_linearDamping = 0;  // drag is ours (see ApplyDrag)
+    info.m_angularDamping = 0;
+    b.object = std::make_unique<btRigidBody>(info);
+    b.object->setUserPointer(&b);
+    b.object->setUserIndex(kBodyObject);
+    b.object->setUserIndex2(b.id);
+    b.object->setFlags(b.object->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.object->setLinearVelocity(Bt(b.body->velocity_));
+    b.object->setAngularVelocity(Bt(b.body->angularVelocity_));
+    b.currentPosition = b.previousPosition = Vx(start.getOrigin());
+    b.currentRotation = b.previousRotation = Vx(start.getRotation());
+    AddBody(b);
+    b.placedVersion = t.version();
+    b.membersDirty = true;
+}
+
+// Checks the body's fields; a bad value is put back to the last good one.
+void PhysicsWorld::Impl::ValidateBody(BodyRecord& b) {
+    RigidBody& rb = *b.body;
+    if (!std::isfinite(rb.mass) || rb.mass <= 0) {
+        Log::Error("{}: mass {} must be positive and finite; keeping {}", physics::Describe(rb), rb.mass, b.mass);
+        rb.mass = b.mass;
+    }
+    if (!std::isfinite(rb.drag) || rb.drag < 0) {
+        Log::Error("{}: drag {} must be finite and not negative; keeping {}", physics::Describe(rb), rb.drag, b.drag);
+        rb.drag = b.drag;
+    }
+    if (!std::isfinite(rb.angularDrag) || rb.angularDrag < 0) {
+        Log::Error("{}: angular drag {} must be finite and not negative; keeping {}", physics::Describe(rb),
+                   rb.angularDrag, b.angularDrag);
+        rb.angularDrag = b.angularDrag;
+    }
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
+    RigidBody& rb = *b.body;
+    ValidateBody(b);
+    if (!b.object) {
+        b.mass = rb.mass;
+        b.kinematic = rb.isKinematic;
+        b.gravity = rb.useGravity;
+        b.freeze = rb.freezeRotation;
+        CreateBodyObject(b);
+    }
+    btRigidBody& o = *b.object;
+    if (rb.isKinematic != b.kinematic) {
+        RemoveBody(b);
+        b.kinematic = rb.isKinematic;
+        b.mass = rb.mass;
+        AddBody(b);
+        o.activate(true);
+    }
+    if (rb.mass != b.mass) {
+        b.mass = rb.mass;
+        if (!b.kinematic) {
+            o.setMassProps(b.mass, Inertia(b, b.mass));
+            o.updateInertiaTensor();
+            o.activate(true);
+        }
+    }
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        ApplyGravity(b);
+        o.activate(true);
+    }
+    if (rb.freezeRotation != b.freeze) {
+        b.freeze = rb.freezeRotation;
+        o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
+        if (b.freeze) o.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    const Transform& t = rb.transform();
+    if (t.version() == b.placedVersion) return;
+    b.placedVersion = t.version();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (!Finite(p) || !Finite(q)) {
+        if (!b.badPlacement) Log::Error("{}: position {} is not finite; the body stays where it was", physics::Describe(rb), Text(p));
+        b.badPlacement = true;
+        return;
+    }
+    b.badPlacement = false;
+    const btTransform xf(Bt(q), Bt(p));
+    if (b.kinematic) {
+        o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
+    } else {
+        o.setCenterOfMassTransform(xf);
+        o.activate(true);
+    }
+    b.currentPosition = b.previousPosition = p;
+    b.currentRotation = b.previousRotation = q;
+    if (b.inWorld) world.updateSingleAabb(&o);
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
+    b.membersDirty = false;
+    if (!b.object) return;
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+    for (size_t i = 0; i < b.members.size(); ++i) {
+        ColliderRecord* m = b.members[i];
+        m->childIndex = static_cast<int>(i);
+        compound->addChildShape(m->relative, m->built.shape.get());
+    }
+    // A body's shape cannot change while Bullet holds pairs for it.
+    const bool wasInWorld = b.inWorld;
+    RemoveBody(b);
+    b.object->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    if (wasInWorld) AddBody(b);
+    b.object->activate(true);
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::ApplyPending(BodyRecord& b, float dt) {
+    RigidBody::Pending& p = b.body->pending_;
+    if (!p.any) return;
+    if (!b.kinematic) {
+        btRigidBody& o = *b.object;
+        const float invMass = 1.0f / b.mass;
+        const Vec3 dv = (p.force * dt + p.impulse) * invMass + p.acceleration * dt + p.velocityChange;
+        o.setLinearVelocity(o.getLinearVelocity() + Bt(dv));
+        if (!b.freeze) {
+            o.updateInertiaTensor();
+            const btVector3 dw = o.getInvInertiaTensorWorld() * Bt(p.torque * dt + p.angularImpulse) +
+                                 Bt(p.angularAcceleration * dt + p.angularVelocityChange);
+            o.setAngularVelocity(o.getAngularVelocity() + dw);
+        }
+        o.activate(true);
+    }
+    p = RigidBody::Pending();
+}
+
+void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
+    btRigidBody& o = *b.object;
+    if (b.kinematic || !o.isActive()) return;
+    if (b.drag > 0) o.setLinearVelocity(o.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
+    if (b.angularDrag > 0) o.setAngularVelocity(o.getAngularVelocity() * (1.0f / (1.0f + b.angularDrag * dt)));
+    const btTransform& xf = o.getWorldTransform();
+    b.previousPosition = b.currentPosition;
+    b.previousRotation = b.currentRotation;
+    b.currentPosition = Vx(xf.getOrigin());
+    b.currentRotation = glm::normalize(Vx(xf.getRotation()));
+    Transform& t = b.body->transform();
+    t.SetPosition(b.currentPosition);
+    t.SetRotation(b.currentRotation);
+    b.placedVersion = t.version();
+}
+
+// ---------------------------------------------------------------- bodies for RigidBody
+
+Vec3 PhysicsWorld::BodyVelocity(const RigidBody& b) const {
+    return b.record_ && b.record_->object ? Vx(b.record_->object->getLinearVelocity()) : b.velocity_;
+}
+
+Vec3 PhysicsWorld::BodyAngularVelocity(const RigidBody& b) const {
+    return b.record_ && b.record_->object ? Vx(b.record_->object->getAngularVelocity()) : b.angularVelocity_;
+}
+
+void PhysicsWorld::SetBodyVelocity(RigidBody& b, const Vec3& v, bool angular) {
+    if (!b.record_ || !b.record_->object) return;  // taken from the component when the body is made
+    btRigidBody& o = *b.record_->object;
+    if (angular) o.setAngularVelocity(Bt(v));
+    else o.setLinearVelocity(Bt(v));
+    o.activate(true);
+}
+
+bool PhysicsWorld::BodySleeping(const RigidBody& b) const {
+    return b.record_ && b.record_->object && !b.record_->kinematic && !b.record_->object->isActive();
+}
+
+void PhysicsWorld::SetBodySleeping(RigidBody& b, bool sleeping) {
+    if (!b.record_ || !b.record_->object || b.record_->kinematic) return;
+    btRigidBody& o = *b.record_->object;
+    if (sleeping) {
+        o.setLinearVelocity(btVector3(0, 0, 0));
+        o.setAngularVelocity(btVector3(0, 0, 0));
+        o.setActivationState(ISLAND_SLEEPING);
+    } else {
+        o.activate(true);
+    }
+}
+
+bool PhysicsWorld::BodyBounds(RigidBody& b, Vec3& min, Vec3& max) {
+    if (!b.record_) return false;
+    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    if (!b.record_->object || b.record_->compound->getNumChildShapes() == 0) return false;
+    btVector3 lo, hi;
+    b.record_->object->getAabb(lo, hi);
+    min = Vx(lo);
+    max = Vx(hi);
+    return true;
+}
+
+void PhysicsWorld::BodyDrawPose(const RigidBody& b, Vec3& position, Quat& rotation) const {
+    const BodyRecord* r = b.record_;
+    if (!r || !r->object || r->kinematic) return;
+    const Time& time = b.world().time();
+    const float alpha = time.fixedDeltaTime > 0 ? Math::Clamp01(static_cast<float>(time.fixedAccumulator / time.fixedDeltaTime)) : 0.0f;
+    if (b.interpolation == Interpolation::Interpolate) {
+        position = Math::Lerp(r->previousPosition, r->currentPosition, alpha);
+        rotation = Math::Slerp(r->previousRotation, r->currentRotation, alpha);
+    } else if (b.interpolation == Interpolation::Extrapolate) {
+        position = r->currentPosition + Vx(r->object->getLinearVelocity()) * (alpha * time.fixedDeltaTime);
+        rotation = r->currentRotation;
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,287 @@
+#pragma once
+// Inside the physics world: the records kept for colliders and bodies beside their Bullet
+// objects, and the Bullet scene itself. Shared by the PhysicsWorld and Physics*.cpp files only;
+// nothing outside the physics directory includes it.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/physics/ColliderShapes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayTree.h"
+
+namespace vx {
+namespace physics {
+
+inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 Vx(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat Vx(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+inline std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+
+// Collision groups: static and kinematic solids only meet moving bodies and triggers;
+// triggers meet everything, static colliders included.
+inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+inline constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+inline constexpr int kMaskDynamic = btBroadphaseProxy::AllFilter;
+inline constexpr int kMaskStatic = kGroupDynamic | kGroupTrigger;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+inline constexpr int kMaskTrigger = btBroadphaseProxy::AllFilter;
+
+// What a Bullet object's user pointer is.
+inline constexpr int kColliderObject = 1;
+inline constexpr int kBodyObject = 2;
+
+// A contact counts as begun once the shapes are this close; it ends when Bullet drops the
+// last contact point of the pair (beyond its breaking threshold), so resting contacts do not flicker.
+inline constexpr float kTouchDistance = 0.001f;
+inline constexpr int kMaxPointsPerPair = 4;
+inline constexpr float kRestingOverlap = 0.005f;
+// Query problems in a loop would flood the log; each kind is reported this many times.
+inline constexpr int kQueryReportLimit = 10;
+// Ray-tree boxes are this much larger than the shapes' own bounds (plus a share of the
+// coordinates' size), so that rounding in the box tests never loses a hit.
+inline constexpr float kRayPad = 0.01f;
+inline constexpr float kRayPadRelative = 1e-5f;
+// A standalone collider counts as settled once this many placement updates went by without
+// it moving; only settled colliders go into the settled ray tree.
+inline constexpr uint64_t kSettleSyncs = 8;
+// The settled tree is rebuilt when this many settled colliders wait outside it (or an eighth
+// of its size), or this many of its items were switched off (or a quarter of its size).
+inline constexpr size_t kRebuildMin = 64;
+
+// Keeps a collider out of contact with the body it belongs to.
+struct OwnerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const int ownerA = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex2();
+        const int ownerB = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex2();
+        return ownerA == 0 || ownerA != ownerB;
+    }
+};
+
+}  // namespace physics
+
+struct BodyRecord;
+
+// What the exact ray test of a box, sphere or capsule needs, copied to where a ray walk reads it.
+struct PrimitiveRay {
+    physics::RayPrimitive kind = physics::RayPrimitive::None;
+    int axis = 1;
+    float radius = 0;
+    float halfHeight = 0;
+    Vec3 halfExtents{0};
+
+    static PrimitiveRay Of(const physics::BuiltShape& s) { return {s.primitive, s.axis, s.radius, s.halfHeight, s.halfExtents}; }
+};
+
+// Where a collider's shape lives: nowhere (no valid shape), its own Bullet object (static,
+// moved by code, triggers, meshes), or a child of its body's compound shape.
+enum class Role { None, Standalone, Member };
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    uint32_t id = 0;
+    size_t index = 0;
+    physics::ShapeKey key;
+    bool keyValid = false;
+    uint64_t scaleVersion = 0;  // transform version key.scale was taken at
+    physics::BuiltShape built;
+    bool hasShape = false;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    Role role = Role::None;
+    BodyRecord* owner = nullptr;
+    const Entity* parentSeen = nullptr;
+    uint64_t epochSeen = 0;
+    int childIndex = -1;
+    btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
+    uint64_t placedVersion = 0;
+    bool badPlacement = false;
+    // Where ray queries find a standalone collider in the world: a slot of the settled tree,
+    // or the list of movers (Impl::movers).
+    int64_t settledSlot = -1;
+    int64_t moverIndex = -1;
+    uint64_t movedAtSync = 0;  // 0: not moved since it first entered
+};
+
+// A settled collider as the settled ray tree holds it, by slot: what its exact ray test
+// needs, in one cache line.
+struct alignas(64) SettledItem {
+    float basis[9];   // the object's world placement as Bullet holds it; settled colliders do not move
+    float origin[3];
+    float params[3];  // box: half extents; sphere: radius; capsule: radius, half height
+    physics::RayPrimitive kind = physics::RayPrimitive::None;  // None: a mesh or height field, tested through Bullet
+    int8_t axis = 1;  // capsule
+    bool on = false;  // false once the collider moved or left the world
+
+    void Set(const btTransform& placement, const PrimitiveRay& shape) {
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) basis[3 * r + k] = placement.getBasis()[r][k];
+            origin[r] = placement.getOrigin()[r];
+        }
+        kind = shape.kind;
+        axis = static_cast<int8_t>(shape.axis);
+        const bool box = kind == physics::RayPrimitive::Box;
+        params[0] = box ? shape.halfExtents.x : shape.radius;
+        params[1] = box ? shape.halfExtents.y : shape.halfHeight;
+        params[2] = box ? shape.halfExtents.z : 0;
+        on = true;
+    }
+    btTransform Placement() const {
+        return btTransform(btMatrix3x3(basis[0], basis[1], basis[2], basis[3], basis[4], basis[5], basis[6], basis[7], basis[8]),
+                           btVector3(origin[0], origin[1], origin[2]));
+    }
+    PrimitiveRay Shape() const { return {kind, axis, params[0], params[1], Vec3(params[0], params[1], params[2])}; }
+};
+static_assert(sizeof(SettledItem) == 64);
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    int id = 0;
+    size_t index = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> object;
+    bool inWorld = false;
+    std::vector<ColliderRecord*> members;
+    bool membersDirty = true;
+    // Settings last given to Bullet (validated).
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool kinematic = false;
+    bool gravity = true;
+    bool freeze = false;
+    uint64_t placedVersion = 0;
+    bool badPlacement = false;
+    Vec3 stepVelocity{0};  // just before the last step, for collision records
+    Vec3 previousPosition{0}, currentPosition{0};
+    Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+};
+
+struct ContactTouch {
+    ColliderRecord* a = nullptr;  // the lower id
+    ColliderRecord* b = nullptr;
+    uint64_t key = 0;
+    float minDistance = 0;
+    std::array<ContactPoint, physics::kMaxPointsPerPair> points;  // normals point toward a
+    int count = 0;
+};
+
+struct ContactEvent {
+    bool trigger = false;
+    Handle<Collider> a, b;
+    Handle<Entity> entityA, bodyEntityA, entityB, bodyEntityB;
+    Handle<RigidBody> bodyA, bodyB;
+    Vec3 velocityA{0}, velocityB{0};
+    std::array<ContactPoint, physics::kMaxPointsPerPair> points;
+    int count = 0;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics::OwnerFilter filter;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<physics::BuiltShape> retired;  // shapes a compound may still point at until it is rebuilt
+    uint32_t nextColliderId = 1;
+    int nextBodyId = 1;
+    uint64_t bodyEpoch = 1;
+    uint64_t seenVersion = 0;
+    int balancedLeaves[2] = {0, 0};
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<ContactTouch> touches;
+    std::unordered_map<uint64_t, uint32_t> touchIndex;
+    std::unordered_set<uint64_t> touching, touchingNext;
+    std::vector<ContactEvent> events;
+    std::map<std::string, int> queryReports;
+
+    // Ray queries walk two flat trees of ours rather than Bullet's: one over settled standalone
+    // colliders (the level), rebuilt now and then, and one over bodies and standalone colliders
+    // that entered or moved lately, rebuilt at the first query after one of them changed.
+    physics::RayTree settledTree;
+    std::vector<SettledItem> settledItems;         // by slot
+    std::vector<ColliderRecord*> settledColliders;  // by slot
+    size_t settledOff = 0;                  // items switched off since the build
+    std::vector<ColliderRecord*> movers;
+    physics::RayTree moverTree;
+    std::vector<const btCollisionObject*> moverObjects;  // by slot
+    bool moversChanged = true;
+    uint64_t syncCount = 0;
+    std::vector<physics::Bounds> scratchBounds;
+    std::vector<const btCollisionObject*> scratchObjects;
+
+    // setting up, reporting, resolving hits (PhysicsWorld.cpp)
+    Impl();
+    ~Impl();
+    void ReportQuery(const std::string& what);
+    ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
+
+    // bodies (PhysicsBodies.cpp)
+    btVector3 Inertia(BodyRecord& b, float mass) const;
+    void ApplyGravity(BodyRecord& b);
+    void AddBody(BodyRecord& b);
+    void RemoveBody(BodyRecord& b);
+    void CreateBodyObject(BodyRecord& b);
+    void ValidateBody(BodyRecord& b);
+    void SyncBody(BodyRecord& b);
+    void RebuildCompound(BodyRecord& b);
+    void ApplyPending(BodyRecord& b, float dt);
+    void AfterStep(BodyRecord& b, float dt);
+
+    // bringing colliders and bodies up to date (PhysicsSync.cpp)
+    void WakeAround(const btCollisionObject* object);
+    BodyRecord* FindOwner(const Collider& c) const;
+    void Leave(ColliderRecord& c);
+    bool ShapeWorldTransform(const ColliderRecord& c, btTransform& out);
+    void PlaceStandalone(ColliderRecord& c);
+    void EnterStandalone(ColliderRecord& c);
+    bool UpdateRelative(ColliderRecord& c);
+    void EnterMember(ColliderRecord& c);
+    void SyncCollider(ColliderRecord& c);
+    void Sync();
+    void BalanceTrees();
+
+    // ray trees (PhysicsRayTrees.cpp)
+    void RayEnter(ColliderRecord& c);
+    void SwitchOff(ColliderRecord& c);
+    void RayMoved(ColliderRecord& c);
+    void RayLeave(ColliderRecord& c);
+    bool Settled(const ColliderRecord& c) const;
+    static physics::Bounds RayBounds(const btCollisionObject& o);
+    void MaintainRayTrees();
+    void RebuildSettled();
+    void RebuildMovers();
+
+    // contacts (PhysicsContacts.cpp)
+    void GatherTouches();
+    Vec3 SideVelocity(const ColliderRecord& c) const;
+    static bool IsDynamicMember(const ColliderRecord& c);
+    void FindNewContacts();
+    void ForgetContactsOf(uint32_t id);
+
+    // Calls the receivers of the contacts that began (PhysicsContacts.cpp).
+    static void Deliver(const std::vector<ContactEvent>& events);
+};
+
+}  // namespace vx
