@@ -5,12 +5,12 @@
 
 #include "engine/Entity.h"
 #include "engine/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneFx.h"
 #include "game/menus/ButtonCanvasEvents.h"
 #include "game/menus/MainMenu.h"
+#include "game/weapons/GunCatalogue.h"
 
 namespace vx::game {
 
@@ -36,18 +36,18 @@ constexpr int kNoGunYet = 10;  // "currentGunSelected" until the first gun is eq
 constexpr float kRowY = -9.53f;
 // Row x for "gunindex" 1 .. 7.
 constexpr std::array<float, 7> kRowX = {910, 532, 156, -209, -574, -946, -1130};
-const char* const kUnlocked = "unlocked";
 }  // namespace
 
 std::optional<int> GunSelection::SlotOfGun(int gun) {
-    if (gun >= 0 && gun <= 4) return gun + 1;
-    if (gun >= 6 && gun <= 8) return gun;
-    return std::nullopt;
+    if (!GunCatalogue::IsEquippable(gun)) return std::nullopt;
+    return GunCatalogue::Stats(gun)->shopSlot;
 }
 
-int GunSelection::GunOfSlot(int slot) { return slot <= 5 ? slot - 1 : slot; }
-
-bool GunSelection::IsUnlocked(int gun) { return Prefs::GetString(Pref::GunUnlockedKey(gun)) == kUnlocked; }
+int GunSelection::GunOfSlot(int slot) {
+    for (int gun = 0; gun < GunCatalogue::kGunCount; ++gun)
+        if (SlotOfGun(gun) == slot) return gun;
+    return -1;
+}
 
 std::optional<float> GunSelection::RowX(int gunindex) {
     if (gunindex < 1 || gunindex > static_cast<int>(kRowX.size())) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<float> GunSelection::RowX(int gunindex) {
 
 void GunSelection::OnStart() {
     _instance = this;
-    Prefs::SetString(Pref::GunUnlockedKey(0), kUnlocked);
+    GunCatalogue::SetUnlocked(0, true);
     ShowCoins();
     const float position = Pref::CurrentPosition.Get();
     if (!std::isfinite(position)) {
@@ -70,11 +70,12 @@ void GunSelection::OnStart() {
     }
     MainMenu::currentSceneLoaded = "GunSelection";
     if (Pref::showTutorial.Get() == 0) {
-        Pref::currentGunSelected.Set(kNoGunYet);
+        GunCatalogue::StoreSelection(kNoGunYet);
         Log::Info("show tutorial now");
         if (Entity* hint = ref_(*this, euipBtnAnimation, "euipBtnAnimation")) hint->SetActive(true);
     }
-    for (int slot = 2; slot <= kSlots && IsUnlocked(GunOfSlot(slot)); ++slot) Pref::gunindex.Set(slot - 1);
+    for (int slot = 2; slot <= kSlots && GunCatalogue::IsUnlocked(GunOfSlot(slot)); ++slot)
+        GunCatalogue::StoreShopScrollIndex(slot - 1);
     checkzy();
     scrollHandle();
 }
@@ -85,11 +86,11 @@ void GunSelection::OnFrame() {
 
 void GunSelection::checkzy() {
     for (int slot = 2; slot <= kSlots; ++slot)
-        if (IsUnlocked(GunOfSlot(slot))) ShowOwned(slot);
+        if (GunCatalogue::IsUnlocked(GunOfSlot(slot))) ShowOwned(slot);
 }
 
 void GunSelection::scrollHandle() {
-    const std::optional<float> x = RowX(Pref::gunindex.Get());
+    const std::optional<float> x = RowX(GunCatalogue::ShopScrollIndex());
     if (!x) return;
     if (Entity* row = ref_(*this, content, "content")) row->transform().SetLocalPosition({*x, kRowY, 0});
     Log::Info("here");
@@ -103,8 +104,8 @@ void GunSelection::Gun0Selection() {
     }
     selectedGun = 0;
     gunIndex = 0;
-    Pref::currentGunSelected.Set(0);
-    Prefs::SetString(Pref::GunUnlockedKey(0), kUnlocked);
+    GunCatalogue::StoreSelection(0);
+    GunCatalogue::SetUnlocked(0, true);
     OnLoadGame();
 }
 
@@ -113,24 +114,24 @@ void GunSelection::GunSelect(int gun) {
     gunIndex = gun;
     if (gun >= static_cast<int>(allCosts.size())) {
         ref_.Report(*this, "allCosts", "has no price for gun " + std::to_string(gun));
-        if (!IsUnlocked(gun)) return;
+        if (!GunCatalogue::IsUnlocked(gun)) return;
     }
-    if (!IsUnlocked(gun)) {
+    if (!GunCatalogue::IsUnlocked(gun)) {
         const int price = allCosts[static_cast<size_t>(gun)];
         if (Pref::totalMoney.Get() >= price) Buy(gun, slot, price);
         return;
     }
     selectedGun = gun;
-    Pref::currentGunSelected.Set(gun);
+    GunCatalogue::StoreSelection(gun);
     Schedule("OnLoadGame", 1.0f);
 }
 
 void GunSelection::Buy(int gun, int slot, int price) {
-    Prefs::SetString(Pref::GunUnlockedKey(gun), kUnlocked);
-    Pref::gunindex.Set(slot - 1);
+    GunCatalogue::SetUnlocked(gun, true);
+    GunCatalogue::StoreShopScrollIndex(slot - 1);
     ShowOwned(slot);
     selectedGun = gun;
-    Pref::currentGunSelected.Set(gun);
+    GunCatalogue::StoreSelection(gun);
     Pref::totalMoney.Set(Pref::totalMoney.Get() - price);
     ShowCoins();
 }

@@ -44,7 +44,6 @@ public:
     // Shop slot (1-8) of a gun index; the launcher (5) has none.
     static std::optional<int> SlotOfGun(int gun);
     static int GunOfSlot(int slot);
-    static bool IsUnlocked(int gun);
     // Row position for a "gunindex"; none where the row stays.
     static std::optional<float> RowX(int gunindex);
 

@@ -7,6 +7,7 @@
 #include "game/menus/Loading.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuScenes.h"
+#include "game/weapons/GunCatalogue.h"
 #include "game/weapons/GunSelection.h"
 
 namespace vx::game::test {
@@ -28,7 +29,7 @@ protected:
                !At(Slot(slot) + "/Cost")->IsActiveSelf();
     }
     float RowX() const { return At("ShopCanvas/GunRow/Content")->transform().localPosition().x; }
-    static void Own(int gun) { Prefs::SetString(Pref::GunUnlockedKey(gun), "unlocked"); }
+    static void Own(int gun) { GunCatalogue::SetUnlocked(gun, true); }
 
     GunSelection* shop = nullptr;
 };
@@ -48,7 +49,7 @@ TEST_P(Purchase, HappensOnlyWhenTheCoinsCoverThePrice) {
     Open();
     shop->allCosts[2] = c.price;
     shop->Gun2Selection();
-    EXPECT_EQ(GunSelection::IsUnlocked(2), c.bought);
+    EXPECT_EQ(GunCatalogue::IsUnlocked(2), c.bought);
     EXPECT_EQ(Pref::totalMoney.Get(), c.bought ? c.coins - c.price : c.coins);
     EXPECT_EQ(TextAt("ShopCanvas/Coins/TotalCoins"), std::to_string(Pref::totalMoney.Get()));
     EXPECT_EQ(Owned(3), c.bought);
@@ -218,7 +219,7 @@ TEST_F(GunShopTest, AMissingPriceIsReportedAndBuysNothing) {
     Open();
     shop->allCosts.resize(3);
     shop->Gun7Selection();
-    EXPECT_FALSE(GunSelection::IsUnlocked(7));
+    EXPECT_FALSE(GunCatalogue::IsUnlocked(7));
     EXPECT_EQ(Pref::totalMoney.Get(), 100000);
     EXPECT_TRUE(Log::Contains("allCosts has no price for gun 7", LogLevel::Error));
 }
