@@ -201,6 +201,23 @@ TEST_F(SceneFlowTest, ServicesCallsReachTheOrchestratorWhenThereIsOne) {
                                              "NewDesignEvent MENU:acheivement"));
 }
 
+TEST_F(SceneFlowTest, TheMenusSpriteButtonsReachTheServices) {
+    RecordingOrchestrator* services = AddOrchestrator();
+    ASSERT_TRUE(Load("Menu"));
+    Frames(1);
+    services->calls.clear();
+    Input& input = world->GetSystem<Input>();
+    // The button camera shows 100 pixels a unit at 1280 x 800; the row sits 2.5 units below the centre.
+    for (const float x : {-2.4f, -0.8f, 0.8f}) {
+        input.PointerDown(640 + x * 100, 400 - 250);
+        Frames(1);
+        input.PointerUp(640 + x * 100, 400 - 250);
+        Frames(1);
+    }
+    EXPECT_THAT(services->calls, ElementsAre("MoreGames", "ShowLeaderboard", "NewDesignEvent MENU:leaderboard", "ShowAcheivments",
+                                             "NewDesignEvent MENU:acheivement"));
+}
+
 TEST_F(SceneFlowTest, ServicesCallsWithoutAnOrchestratorDoNothing) {
     ASSERT_TRUE(Load("Menu"));
     Frames(1);
