@@ -1,10 +1,10 @@
 #include "game/aim/CamZoom.h"
 
+#include "engine/ByTypeName.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "game/aim/ByName.h"
 #include "game/weapons/GunCatalogue.h"
 
 namespace vx::game {
