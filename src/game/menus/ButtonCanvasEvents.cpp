@@ -2,12 +2,14 @@
 
 #include "engine/Log.h"
 #include "engine/platform/Application.h"
+#include "game/core/GameSettings.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneFlow.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/Loading.h"
 #include "game/services/PluginManagerCalls.h"
-#include "platform/SystemShare.h"
+#include "platform/Analytics.h"
+#include "platform/ShareSheet.h"
 
 namespace vx::game {
 
@@ -78,7 +80,7 @@ void ButtonCanvasEvents::OnLoadLevelSelection() { SceneFlow::Load("LevelSelectio
 void ButtonCanvasEvents::LoadSettings() { Schedule("LoadOnSettings", kNavigationDelay); }
 
 void ButtonCanvasEvents::LoadOnSettings() {
-    PluginManagerCalls::NewDesignEvent("MENU:acheivement");
+    platform::Analytics::DesignEvent("MENU:acheivement");
     SceneFlow::Load("Settings");
 }
 
@@ -99,27 +101,30 @@ void ButtonCanvasEvents::MoreGames() { PluginManagerCalls::MoreGames(); }
 
 void ButtonCanvasEvents::LeaderBoard() {
     PluginManagerCalls::ShowLeaderboard();
-    PluginManagerCalls::NewDesignEvent("MENU:leaderboard");
+    platform::Analytics::DesignEvent("MENU:leaderboard");
 }
 
 void ButtonCanvasEvents::Achievements() {
     PluginManagerCalls::ShowAcheivments();
-    PluginManagerCalls::NewDesignEvent("MENU:acheivement");
+    platform::Analytics::DesignEvent("MENU:acheivement");
 }
 
 std::string ButtonCanvasEvents::StorePage() {
-    if (!body.empty()) return body;
-    return "https://play.google.com/store/apps/details?id=" + Application::identifier();
+    return body.empty() ? GameSettings::Get().STORE_PAGE_URL : body;
 }
 
 void ButtonCanvasEvents::ShareFb() {
     Log::Info("facebook");
-    platform::SystemShare::Send({.type = "text/plain", .subject = subject, .text = StorePage(), .package = "com.facebook.katana"});
-    PluginManagerCalls::NewDesignEvent("MENU:Fbshare");
+    platform::ShareSheet::Send({.type = "text/plain",
+                                .subject = subject,
+                                .text = StorePage(),
+                                .package = std::string(platform::ShareSheet::kFacebookPackage)});
+    platform::Analytics::DesignEvent("MENU:Fbshare");
 }
 
 void ButtonCanvasEvents::sendEmail(std::string_view toEmail, std::string_view emailSubject, std::string_view emailBody) {
-    platform::SystemShare::SendEmail(toEmail, emailSubject, emailBody);
+    Application::OpenURL("mailto:" + std::string(toEmail) + "?subject=" + platform::ShareSheet::Escape(emailSubject) +
+                         "&body=" + platform::ShareSheet::Escape(emailBody));
 }
 
 }  // namespace vx::game

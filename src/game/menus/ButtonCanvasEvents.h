@@ -12,7 +12,7 @@ class ButtonCanvasEvents : public Behaviour {
     VX_COMPONENT(ButtonCanvasEvents, Behaviour)
 public:
     static std::string subject;
-    static std::string body;  // the game's store page; built from the package id when empty
+    static std::string body;  // the game's store page; the configured STORE_PAGE_URL when empty
 
     void LoadPlay();
     void LoadOnPlay();

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "engine/tween/Tween.h"
 #include "game/services/PluginManagerCalls.h"
+#include "platform/Analytics.h"
 
 namespace vx::game {
 
@@ -30,7 +31,7 @@ void MainMenu::OnStart() {
     PluginManagerCalls::SetReachedPage(PluginManagerCalls::kMenuPage);
     if (Entity* camera = world().FindWithTag("TweenCamera"))
         Tween::MoveTo(camera, Axes{.x = 53.6f}, {.time = 15, .ease = Ease::Linear, .loop = LoopType::PingPong});
-    PluginManagerCalls::NewDesignEvent("MENU");
+    platform::Analytics::DesignEvent("MENU");
 }
 
 }  // namespace vx::game

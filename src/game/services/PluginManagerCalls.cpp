@@ -20,6 +20,18 @@ void RequestRewardedVideoAd() { Send("RequestRewardedVideoAd"); }
 void MoreGames() { Send("MoreGames"); }
 void ShowLeaderboard() { Send("ShowLeaderboard"); }
 void ShowAcheivments() { Send("ShowAcheivments"); }
-void NewDesignEvent(std::string_view name) { Send("NewDesignEvent", std::string(name)); }
+void ShowLevelCompletedInterstitialAd() { Send("ShowLevelCompletedInterstitialAd"); }
+void ShowLevelFailedInterstitialAd() { Send("ShowLevelFailedInterstitialAd"); }
+void ShowRewardedVideoAd(RewardType_Korvale placement) { Send("ShowRewardedVideoAd", static_cast<int>(placement)); }
+
+std::string LeaderboardArgument(const std::string& id, long long score) {
+    return Json{{"id", id}, {"score", score}}.dump();
+}
+
+void PushScoreToLeaderboard(const std::string& id, long long score) {
+    Send("PushScoreToLeaderboard", LeaderboardArgument(id, score));
+}
+void UnlockAchievment(const std::string& id) { Send("UnlockAchievment", id); }
+void RateUS() { Send("RateUS"); }
 
 }  // namespace vx::game::PluginManagerCalls

@@ -2,7 +2,10 @@
 // What level, menu and result screens ask of the services orchestrator. The orchestrator is the
 // scene object named "PluginManager", reached by message; while no such object exists (or it
 // lacks the operation) a call has no effect.
+#include <string>
 #include <string_view>
+
+#include "game/services/RewardType_Korvale.h"
 
 namespace vx::game::PluginManagerCalls {
 
@@ -18,8 +21,14 @@ void RequestRewardedVideoAd();
 void MoreGames();
 void ShowLeaderboard();
 void ShowAcheivments();
-// An analytics design event with this name ("MENU", "MENU:leaderboard"), handed to the
-// orchestrator as the operation "NewDesignEvent" for its analytics services.
-void NewDesignEvent(std::string_view name);
+void ShowLevelCompletedInterstitialAd();
+void ShowLevelFailedInterstitialAd();
+// The placement travels as its number.
+void ShowRewardedVideoAd(RewardType_Korvale placement);
+// Messages carry one argument, so the two travel as the text {"id": ID, "score": SCORE}.
+void PushScoreToLeaderboard(const std::string& id, long long score);
+std::string LeaderboardArgument(const std::string& id, long long score);
+void UnlockAchievment(const std::string& id);
+void RateUS();
 
 }  // namespace vx::game::PluginManagerCalls

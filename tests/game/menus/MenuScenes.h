@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/Analytics.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -23,7 +24,6 @@ class RecordingOrchestrator : public Behaviour {
 public:
     std::vector<std::string> calls;
     void SetReachedPage(const std::string& page) { calls.push_back("SetReachedPage " + page); }
-    void NewDesignEvent(const std::string& name) { calls.push_back("NewDesignEvent " + name); }
     void MoreGames() { calls.push_back("MoreGames"); }
     void ShowLeaderboard() { calls.push_back("ShowLeaderboard"); }
     void ShowAcheivments() { calls.push_back("ShowAcheivments"); }
@@ -31,7 +31,10 @@ public:
 
 class MenuSceneTest : public vx::test::WorldTest {
 protected:
-    MenuSceneTest() { Prefs::DeleteAll(); }
+    MenuSceneTest() {
+        Prefs::DeleteAll();
+        platform::Analytics::ClearSent();
+    }
     ~MenuSceneTest() override { Prefs::DeleteAll(); }
 
     bool Load(const std::string& scene) { return world->GetSystem<SceneManager>().LoadSceneNow(scene); }
@@ -57,6 +60,13 @@ protected:
         Entity* e = world->CreateEntity("PluginManager");
         world->KeepAcrossLoads(e);
         return e->AddComponent<RecordingOrchestrator>();
+    }
+    // Names of the analytics design events sent so far.
+    static std::vector<std::string> DesignEvents() {
+        std::vector<std::string> names;
+        for (const platform::AnalyticsEvent& e : platform::Analytics::Sent())
+            if (e.kind == "design") names.push_back(e.name);
+        return names;
     }
     std::vector<std::string> Errors() const {
         std::vector<std::string> out;

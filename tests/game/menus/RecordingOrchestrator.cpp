@@ -3,7 +3,7 @@
 namespace vx::game::test {
 
 VX_DESCRIBE(RecordingOrchestrator) {
-    t.VX_OP(SetReachedPage).VX_OP(NewDesignEvent).VX_OP(MoreGames).VX_OP(ShowLeaderboard).VX_OP(ShowAcheivments);
+    t.VX_OP(SetReachedPage).VX_OP(MoreGames).VX_OP(ShowLeaderboard).VX_OP(ShowAcheivments);
 }
 
 }  // namespace vx::game::test

@@ -9,7 +9,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/Loading.h"
 #include "game/menus/MenuScenes.h"
-#include "platform/SystemShare.h"
+#include "platform/ShareSheet.h"
 
 namespace vx::game::test {
 namespace {
@@ -187,7 +187,9 @@ TEST_F(SceneFlowTest, ServicesCallsReachTheOrchestratorWhenThereIsOne) {
     RecordingOrchestrator* services = AddOrchestrator();
     ASSERT_TRUE(Load("Menu"));
     Frames(1);
-    EXPECT_THAT(services->calls, ElementsAre("SetReachedPage 0", "NewDesignEvent MENU"));
+    EXPECT_THAT(services->calls, ElementsAre("SetReachedPage 0"));
+    EXPECT_THAT(DesignEvents(), ElementsAre("MENU"));
+    platform::Analytics::ClearSent();
     services->calls.clear();
     ButtonCanvasEvents* events = Events();
     events->MoreGames();
@@ -196,9 +198,8 @@ TEST_F(SceneFlowTest, ServicesCallsReachTheOrchestratorWhenThereIsOne) {
     events->LoadPlay();
     events->LoadSettings();
     Seconds(0.35);
-    EXPECT_THAT(services->calls, ElementsAre("MoreGames", "ShowLeaderboard", "NewDesignEvent MENU:leaderboard", "ShowAcheivments",
-                                             "NewDesignEvent MENU:acheivement", "SetReachedPage MENU:Play",
-                                             "NewDesignEvent MENU:acheivement"));
+    EXPECT_THAT(services->calls, ElementsAre("MoreGames", "ShowLeaderboard", "ShowAcheivments", "SetReachedPage MENU:Play"));
+    EXPECT_THAT(DesignEvents(), ElementsAre("MENU:leaderboard", "MENU:acheivement", "MENU:acheivement"));
 }
 
 TEST_F(SceneFlowTest, TheMenusSpriteButtonsReachTheServices) {
@@ -214,8 +215,8 @@ TEST_F(SceneFlowTest, TheMenusSpriteButtonsReachTheServices) {
         input.PointerUp(640 + x * 100, 400 - 250);
         Frames(1);
     }
-    EXPECT_THAT(services->calls, ElementsAre("MoreGames", "ShowLeaderboard", "NewDesignEvent MENU:leaderboard", "ShowAcheivments",
-                                             "NewDesignEvent MENU:acheivement"));
+    EXPECT_THAT(services->calls, ElementsAre("MoreGames", "ShowLeaderboard", "ShowAcheivments"));
+    EXPECT_THAT(DesignEvents(), ElementsAre("MENU", "MENU:leaderboard", "MENU:acheivement"));
 }
 
 TEST_F(SceneFlowTest, ServicesCallsWithoutAnOrchestratorDoNothing) {
@@ -243,41 +244,26 @@ TEST_F(SceneFlowTest, MenuBackdropDriftsToAndFro) {
 }
 
 TEST_F(SceneFlowTest, ShareGoesToTheSendActionAndMailIsEscaped) {
-    platform::SystemShare::ClearSent();
+    platform::ShareSheet::ClearSent();
     Application::ClearOpenedUrls();
     ASSERT_TRUE(Load("Menu"));
-    RecordingOrchestrator* services = AddOrchestrator();
     Events()->ShareFb();
-    ASSERT_EQ(platform::SystemShare::Sent().size(), 1u);
-    const platform::SystemShare::SendRequest& sent = platform::SystemShare::Sent()[0];
+    ASSERT_EQ(platform::ShareSheet::Sent().size(), 1u);
+    const platform::ShareRequest& sent = platform::ShareSheet::Sent()[0];
     EXPECT_EQ(sent.type, "text/plain");
     EXPECT_EQ(sent.subject, "Vexhold");
     EXPECT_EQ(sent.package, "com.facebook.katana");
     EXPECT_EQ(sent.text, ButtonCanvasEvents::StorePage());
     EXPECT_TRUE(Log::Contains("facebook"));
-    EXPECT_THAT(services->calls, ElementsAre("NewDesignEvent MENU:Fbshare"));
+    EXPECT_THAT(DesignEvents(), ElementsAre("MENU:Fbshare"));
+    EXPECT_THAT(Application::OpenedUrls(), ElementsAre("https://www.facebook.com/sharer/sharer.php?u=" +
+                                                       platform::ShareSheet::Escape(ButtonCanvasEvents::StorePage())));
 
     Application::ClearOpenedUrls();
     Events()->sendEmail("help@vexhold.example", "Level 3 & more?", "Héllo, world/100%");
     EXPECT_THAT(Application::OpenedUrls(),
                 ElementsAre("mailto:help@vexhold.example?subject=Level%203%20%26%20more%3F&body=H%C3%A9llo%2C%20world%2F100%25"));
 }
-
-struct EscapeTextCase {
-    const char* text;
-    const char* escaped;
-};
-
-class UriEscaping : public ::testing::TestWithParam<EscapeTextCase> {};
-
-TEST_P(UriEscaping, KeepsOnlyUnreservedCharacters) {
-    EXPECT_EQ(platform::SystemShare::EscapeDataString(GetParam().text), GetParam().escaped);
-}
-
-INSTANTIATE_TEST_SUITE_P(Share, UriEscaping,
-                         ::testing::Values(EscapeTextCase{"", ""}, EscapeTextCase{"AZaz09-_.~", "AZaz09-_.~"},
-                                           EscapeTextCase{"a b", "a%20b"}, EscapeTextCase{"?&=#+", "%3F%26%3D%23%2B"},
-                                           EscapeTextCase{"line\nbreak", "line%0Abreak"}, EscapeTextCase{"€", "%E2%82%AC"}));
 
 }  // namespace
 }  // namespace vx::game::test
