@@ -44,6 +44,32 @@ TEST(MenuFlowRun, MenuToLevelOneThroughLevelSelectionTheShopAndLoading) {
     }
 }
 
+TEST(MenuFlowRun, AWonLevelLeadsBackToLevelSelectionWithTheNextLevelOpen) {
+    vx::test::TempDir temp;
+    const std::string script = temp.Write("loop.script", R"(1.0 click MenuCanvas/PlayButton
+3.2 click LevelCanvas/LevelStrip/Contetz/Level1
+4.6 click ShopCanvas/GunRow/Content/Slot1/Select
+# the last area of level 1 cleared
+6.0 set GameManager:GameManager.currentArea 3
+6.0 set-static GameManager.EnemyCount 4
+6.0 set-static GameManager.enemiesKilled 10
+6.0 call GameManager:GameManager.CheckTargets
+# the result screen: past the reward popup and the share prompt, on to the next level
+16.5 click Canvas/levelclearPop/NoThanksButton
+16.8 click Canvas/Sharepop/Panel/Close
+17.2 click Canvas/lcmainobj/NextButton
+)");
+    const vx::test::Outcome o = vx::test::RunBinary("--headless --seed 5 --seconds 19 --pref playedTutorial=1 --pref rewardClaimed=1"
+                                                    " --data-dir " + temp.path() + "/data --script " + script + " --report -");
+    ASSERT_EQ(o.code, 0);
+    const Json report = Json::parse(o.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << o.out;
+    EXPECT_THAT(SceneNames(report), ::testing::ElementsAre("Menu", "LevelSelection", "GunSelection", "Loading", "Level1",
+                                                           "LevelCompleted", "LevelSelection"));
+    EXPECT_EQ(report["prefs"]["unlockLevels"], 2);
+    for (const Json& line : report["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+}
+
 TEST(MenuFlowRun, TheProgramOpensTheMenu) {
     vx::test::TempDir temp;
     const vx::test::Outcome o = vx::test::RunBinary("--headless --seconds 1 --data-dir " + temp.path() + "/data --report -");
