@@ -11,6 +11,9 @@ VX_DESCRIBE(MenuBgSound) { t.VX_STATIC(created); }
 
 void MenuBgSound::OnCreate() {
     if (created) {
+        // The copy goes at the end of the frame; its scene music must not start meanwhile.
+        for (const auto& c : entity()->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b != this) b->SetEnabled(false);
         world().Destroy(entity());
         return;
     }

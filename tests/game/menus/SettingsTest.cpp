@@ -1,4 +1,5 @@
 // The settings screen as shipped, the music switch in other scenes, and the music objects.
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/render/GUITexture.h"
@@ -199,6 +200,9 @@ TEST_F(MenuSceneTest, MenuMusicLivesOnAcrossMenusAndStopsAtTheLoadingScreen) {
     EXPECT_EQ(world->FindObjectsOfType<MenuBgSound>(true).size(), 1u) << "the screen's own copy made way";
     EXPECT_EQ(Get<AudioSource>("MenuBgSound"), music);
     EXPECT_TRUE(music->isPlaying());
+    size_t plays = 0;
+    for (const auto& e : world->GetSystem<Audio>().recording()->plays()) plays += e.start.clip == "music_loop";
+    EXPECT_EQ(plays, 1u) << "the screen's own copy never played, not even for a frame";
     ASSERT_TRUE(Load("Loading"));
     Frames(2);
     EXPECT_FALSE(world->Find("MenuBgSound"));
