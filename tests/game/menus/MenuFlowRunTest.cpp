@@ -49,9 +49,9 @@ TEST(MenuFlowRun, AWonLevelLeadsBackToLevelSelectionWithTheNextLevelOpen) {
     const std::string script = temp.Write("loop.script", R"(1.0 click MenuCanvas/PlayButton
 3.2 click LevelCanvas/LevelStrip/Contetz/Level1
 4.6 click ShopCanvas/GunRow/Content/Slot1/Select
-# the last area of level 1 cleared
+# the last area of level 1 cleared (more kills than any area asks for)
 6.0 set GameManager:GameManager.currentArea 3
-6.0 set-static GameManager.EnemyCount 4
+6.0 set-static GameManager.EnemyCount 50
 6.0 set-static GameManager.enemiesKilled 10
 6.0 call GameManager:GameManager.CheckTargets
 # the result screen: past the reward popup and the share prompt, on to the next level
