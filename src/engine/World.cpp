@@ -283,6 +283,10 @@ void World::KeepAcrossLoads(Entity* root) {
 
 bool World::IsPersistent(const Entity* root) const { return root && !root->parent_ && root->persistent_; }
 
+void World::SceneAttached() {
+    for (WorldSystem* s : SystemList()) s->SceneAttached(*this);
+}
+
 void World::ClearScene() {
     while (!roots_.empty()) RemoveEntityNow(roots_.back().get());
 }

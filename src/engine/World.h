@@ -28,6 +28,9 @@ public:
     virtual void PhysicsStep(World&, float step) {}    // step 3, after the behaviours' physics steps
     virtual void Animate(World&, float dt) {}          // step 7
     virtual void EndFrame(World&) {}                   // step 10, after due removals
+    // A loaded scene's entities were just attached (between frames' steps); systems build what
+    // they can at once rather than in the first frames of play.
+    virtual void SceneAttached(World&) {}
     virtual void EntityActiveChanged(Entity&, bool active) {}
     virtual void Background(World&, bool paused) {}
     virtual void Quit(World&) {}
@@ -114,6 +117,9 @@ public:
     const std::vector<std::unique_ptr<Entity>>& persistentRoots() const { return persistentRoots_; }
     // Removes every non-persistent root now (disable and removal steps run).
     void ClearScene();
+    // A loaded scene's roots were just attached: lets the systems prepare for it (the scene
+    // manager calls this; so can code that builds a scene itself).
+    void SceneAttached();
 
     // --- messages ---
     // Calls `operation` on every behaviour of `entity` that has it; no receiver is no error.
