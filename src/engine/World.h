@@ -186,7 +186,7 @@ private:
     };
 
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
-    std::vector<WorldSystem*> SystemList() const;
+    std::shared_ptr<const std::vector<WorldSystem*>> SystemList() const;
     const std::vector<Behaviour*>& BehaviourOrder();
     // Walks every behaviour in scene order. While it walks, the list is not rebuilt and nothing
     // is removed, so the pointers stay valid; behaviours added meanwhile join next time.
@@ -206,12 +206,17 @@ private:
         BehaviourOrder();
         const std::vector<Behaviour*>& list = stepOrder_[HookIndex(hook)];
         ++iterating_;
-        for (size_t i = 0; i < list.size(); ++i) {
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            // Behaviours lie all over the heap: asking for one a few steps ahead keeps the
+            // cost of each flat however many there are.
+            if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
             Behaviour& b = *list[i];
             if (b.started_ && b.enableCalled_) f(b);
         }
         --iterating_;
     }
+    static constexpr size_t kPrefetchAhead = 8;
     static constexpr int HookIndex(StepHook hook) {
         return hook == kHookPhysicsStep ? 0 : hook == kHookFrame ? 1 : hook == kHookLateFrame ? 2 : 3;
     }
@@ -246,6 +251,8 @@ private:
     std::vector<Removal> removals_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // systems_ in order, for walks
+    std::shared_ptr<const std::vector<WorldSystem*>> systemList_ = std::make_shared<std::vector<WorldSystem*>>();
     std::map<std::type_index, WorldSystem*> systemIndex_;
     mutable std::set<std::string> reportedUnknown_;  // "Type.Operation", reported once per world
 

@@ -16,6 +16,9 @@ PhysicsWorld::Impl::Impl() {
     // Bullet re-inserts a share of the fixed tree's leaves every step, which slowly
     // unbalances it; we rebuild the trees ourselves when they grow (BalanceTrees).
     broadphase.m_fupdates = 0;
+    // New pairs are looked for once a step, one tree against the other, rather than at each
+    // move of each body: many movers share the walk.
+    broadphase.m_deferedcollide = true;
     // Resting contacts keep this much overlap. At exactly zero Bullet drops the pair of
     // a compound's child now and then (their bounds only touch), and the contact would begin anew.
     world.getSolverInfo().m_linearSlop = kRestingOverlap;
