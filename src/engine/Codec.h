@@ -128,7 +128,7 @@ struct Codec<Vec2> {
     static std::string TypeName() { return "vec2"; }
     static Json Write(const Vec2& v, const WriteContext&) { return Json::array({v.x, v.y}); }
     static std::string Read(Vec2& v, const Json& j, const ReadContext&) {
-        float f[2];
+        float f[2]{};
         std::string e = detail::ReadFloats<2>(f, j);
         if (e.empty()) v = Vec2(f[0], f[1]);
         return e;
@@ -141,7 +141,7 @@ struct Codec<Vec3> {
     static std::string TypeName() { return "vec3"; }
     static Json Write(const Vec3& v, const WriteContext&) { return Json::array({v.x, v.y, v.z}); }
     static std::string Read(Vec3& v, const Json& j, const ReadContext&) {
-        float f[3];
+        float f[3]{};
         std::string e = detail::ReadFloats<3>(f, j);
         if (e.empty()) v = Vec3(f[0], f[1], f[2]);
         return e;
@@ -154,7 +154,7 @@ struct Codec<Vec4> {
     static std::string TypeName() { return "vec4"; }
     static Json Write(const Vec4& v, const WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
     static std::string Read(Vec4& v, const Json& j, const ReadContext&) {
-        float f[4];
+        float f[4]{};
         std::string e = detail::ReadFloats<4>(f, j);
         if (e.empty()) v = Vec4(f[0], f[1], f[2], f[3]);
         return e;

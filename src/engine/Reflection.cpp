@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <stdexcept>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -66,7 +68,16 @@ const TypeInfo* Find(std::string_view name) {
     return it == Registry().end() ? nullptr : it->second;
 }
 
-void Register(TypeInfo& info) { Registry()[info.name] = &info; }
+void Register(TypeInfo& info) {
+    auto [it, added] = Registry().try_emplace(info.name, &info);
+    if (added || it->second == &info) return;
+    // Scenes, messages and saved data name types by text: two types answering to one name would
+    // make every one of those look-ups pick one at random (by link order). This runs during
+    // static initialisation, before any log sink exists, so the message goes to stderr too.
+    const std::string message = "type name '" + info.name + "' is registered twice";
+    std::fprintf(stderr, "%s\n", message.c_str());
+    throw std::logic_error(message);
+}
 
 std::vector<const TypeInfo*> All() {
     std::vector<const TypeInfo*> out;

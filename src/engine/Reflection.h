@@ -89,6 +89,8 @@ public:
 
 namespace Types {
 const TypeInfo* Find(std::string_view name);
+// A second, different type under a name already taken throws std::logic_error; at static
+// initialisation that ends the program at start-up, naming the type.
 void Register(TypeInfo& info);
 std::vector<const TypeInfo*> All();
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,17 @@ TEST_F(ReflectionTest, SendReachesEveryBehaviourWithTheOperationEnabledOrNot) {
     world->Send(e, "NobodyHasThis");
     world->Send(nullptr, "Hit", 1);
     EXPECT_TRUE(Log::Lines().empty());
+}
+
+
+TEST_F(ReflectionTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStays) {
+    TypeInfo impostor;
+    impostor.name = "Rifle";
+    EXPECT_THROW(Types::Register(impostor), std::logic_error);
+    EXPECT_EQ(Types::Find("Rifle"), &Rifle::StaticType());
+    // Registering the same descriptor again is not a clash (a type described once, seen twice).
+    EXPECT_NO_THROW(Types::Register(Rifle::StaticType()));
+    EXPECT_EQ(Types::Find("Rifle"), &Rifle::StaticType());
 }
 
 }  // namespace

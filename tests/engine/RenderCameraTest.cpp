@@ -4,16 +4,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
+#include "support/ExpectNear.h"
 #include "support/TestWorld.h"
 
 namespace vx::test {
 namespace {
-
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
 
 class CameraTest : public WorldTest {
 protected:

@@ -11,8 +11,8 @@ namespace {
 // Every call as "Name@frame"; the steps that schedule mark themselves too.
 std::vector<std::string> events;
 
-class Timer : public Behaviour {
-    VX_COMPONENT(Timer, Behaviour)
+class Caller : public Behaviour {
+    VX_COMPONENT(Caller, Behaviour)
 public:
     // Which step schedules "A" with delay 0, and in which frame.
     std::string scheduleFrom;
@@ -47,8 +47,8 @@ private:
 
 }  // namespace
 }  // namespace vx::test
-using vx::test::Timer;
-VX_DESCRIBE(Timer) { t.VX_OP(A).VX_OP(B).VX_OP(C).VX_OP(Chain); }
+using vx::test::Caller;
+VX_DESCRIBE(Caller) { t.VX_OP(A).VX_OP(B).VX_OP(C).VX_OP(Chain); }
 
 namespace vx::test {
 namespace {
@@ -57,9 +57,9 @@ class SchedulingTest : public WorldTest {
 protected:
     SchedulingTest() {
         events.clear();
-        timer = world->CreateEntity("timer")->AddComponent<Timer>();
+        timer = world->CreateEntity("timer")->AddComponent<Caller>();
     }
-    Timer* timer = nullptr;
+    Caller* timer = nullptr;
 };
 
 TEST_F(SchedulingTest, CallRunsOnceInTheFrameWhereGameTimeFirstReachesItsDueTime) {
@@ -78,7 +78,7 @@ TEST_F(SchedulingTest, CallRunsOnceInTheFrameWhereGameTimeFirstReachesItsDueTime
         SCOPED_TRACE(testing::Message() << c.fps << " fps, from frame " << c.startFrame << ", delay " << c.delay);
         world = std::make_unique<World>();
         events.clear();
-        timer = world->CreateEntity("timer")->AddComponent<Timer>();
+        timer = world->CreateEntity("timer")->AddComponent<Caller>();
         Frames(c.startFrame, c.fps);
         timer->Schedule("B", c.delay);
         Frames(static_cast<int>(c.expectFrame) - c.startFrame - 1, c.fps);
@@ -145,7 +145,7 @@ TEST_F(SchedulingTest, DelayZeroFromAStepRunsAtTheNextSchedulingStep) {
         SCOPED_TRACE(c.step);
         world = std::make_unique<World>();
         events.clear();
-        timer = world->CreateEntity("timer")->AddComponent<Timer>();
+        timer = world->CreateEntity("timer")->AddComponent<Caller>();
         timer->scheduleFrom = c.step;
         timer->scheduleInFrame = c.frame;
         Frames(6);
@@ -169,7 +169,7 @@ TEST_F(SchedulingTest, RepeatingCallsKeepTheirPeriod) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " period " << c.period);
         world = std::make_unique<World>();
         events.clear();
-        timer = world->CreateEntity("timer")->AddComponent<Timer>();
+        timer = world->CreateEntity("timer")->AddComponent<Caller>();
         timer->ScheduleRepeating("A", c.delay, c.period);
         Frames(80);
         EXPECT_EQ(events, c.expect);
@@ -205,23 +205,23 @@ TEST_F(SchedulingTest, RepeatingCallCanCancelItselfWhileRunning) {
 }
 
 TEST_F(SchedulingTest, UnknownOperationIsOneErrorPerNameInEachWorld) {
-    const std::vector<std::pair<const char*, std::function<void(Timer&)>>> entries = {
-        {"Schedule", [](Timer& t) { t.Schedule("Missing", 0.1f); }},
-        {"ScheduleRepeating", [](Timer& t) { t.ScheduleRepeating("Missing", 0.1f, 0.1f); }},
-        {"Call", [](Timer& t) { t.Call("Missing"); }},
-        {"StartRoutine", [](Timer& t) { t.StartRoutine("Missing"); }},
+    const std::vector<std::pair<const char*, std::function<void(Caller&)>>> entries = {
+        {"Schedule", [](Caller& t) { t.Schedule("Missing", 0.1f); }},
+        {"ScheduleRepeating", [](Caller& t) { t.ScheduleRepeating("Missing", 0.1f, 0.1f); }},
+        {"Call", [](Caller& t) { t.Call("Missing"); }},
+        {"StartRoutine", [](Caller& t) { t.StartRoutine("Missing"); }},
     };
     for (const auto& [name, use] : entries) {
         SCOPED_TRACE(name);
         world = std::make_unique<World>();
         Log::ClearLines();
-        timer = world->CreateEntity("timer")->AddComponent<Timer>();
+        timer = world->CreateEntity("timer")->AddComponent<Caller>();
         use(*timer);
         use(*timer);
         Frames(30);
         use(*timer);
         EXPECT_EQ(Log::Count("'Missing'"), 1u);
-        EXPECT_TRUE(Log::Contains("Timer has no operation or routine named 'Missing'", LogLevel::Error));
+        EXPECT_TRUE(Log::Contains("Caller has no operation or routine named 'Missing'", LogLevel::Error));
         EXPECT_EQ(world->PendingScheduleCount(), 0u);
     }
     // Another name is reported on its own.
@@ -232,24 +232,24 @@ TEST_F(SchedulingTest, UnknownOperationIsOneErrorPerNameInEachWorld) {
 TEST_F(SchedulingTest, CallsSurviveDisableAndDeactivationButNotRemoval) {
     struct Case {
         const char* name;
-        std::function<void(World&, Timer&)> act;
+        std::function<void(World&, Caller&)> act;
         size_t expectRuns;
     };
     const std::vector<Case> cases = {
-        {"nothing", [](World&, Timer&) {}, 1},
-        {"behaviour disabled", [](World&, Timer& t) { t.SetEnabled(false); }, 1},
-        {"entity inactive", [](World&, Timer& t) { t.entity()->SetActive(false); }, 1},
-        {"parent inactive", [](World&, Timer& t) { t.entity()->parent()->SetActive(false); }, 1},
-        {"behaviour removed", [](World& w, Timer& t) { w.Destroy(&t); }, 0},
-        {"entity removed", [](World& w, Timer& t) { w.Destroy(t.entity()); }, 0},
-        {"parent removed", [](World& w, Timer& t) { w.Destroy(t.entity()->parent()); }, 0},
+        {"nothing", [](World&, Caller&) {}, 1},
+        {"behaviour disabled", [](World&, Caller& t) { t.SetEnabled(false); }, 1},
+        {"entity inactive", [](World&, Caller& t) { t.entity()->SetActive(false); }, 1},
+        {"parent inactive", [](World&, Caller& t) { t.entity()->parent()->SetActive(false); }, 1},
+        {"behaviour removed", [](World& w, Caller& t) { w.Destroy(&t); }, 0},
+        {"entity removed", [](World& w, Caller& t) { w.Destroy(t.entity()); }, 0},
+        {"parent removed", [](World& w, Caller& t) { w.Destroy(t.entity()->parent()); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world = std::make_unique<World>();
         events.clear();
         Entity* parent = world->CreateEntity("parent");
-        Timer* t = world->CreateEntity("child", parent)->AddComponent<Timer>();
+        Caller* t = world->CreateEntity("child", parent)->AddComponent<Caller>();
         t->Schedule("B", 0.5f);
         t->ScheduleRepeating("C", 0.5f, 0.5f);
         Frames(1);

@@ -1,18 +1,15 @@
 #include "game/aim/CamZoom.h"
 
+#include "engine/ByTypeName.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "game/aim/ByName.h"
+#include "game/weapons/GunCatalogue.h"
 
 namespace vx::game {
 
 namespace {
-// Zoomed field of view per gun index; the launcher (5) has no scope of its own.
-constexpr float kGunZoomFov[] = {30, 26, 22, 22, 22, 0, 35, 35, 35};
-constexpr int kLauncher = 5;
-
 void MoveToLocalY(Entity* e, float y) {
     if (!e) return;
     Vec3 p = e->transform().localPosition();
@@ -32,11 +29,6 @@ VX_DESCRIBE(CamZoom) {
         .VX_OP(CheckZoom)
         .VX_OP(ZoomOut)
         .VX_OP(CheckZoomingValue);
-}
-
-std::optional<float> CamZoom::GunZoomFov(int gun) {
-    if (gun < 0 || gun >= static_cast<int>(std::size(kGunZoomFov)) || gun == kLauncher) return std::nullopt;
-    return kGunZoomFov[gun];
 }
 
 void CamZoom::OnStart() {
@@ -79,8 +71,8 @@ void CamZoom::CheckZoomingValue() {
     if (!guns) return;  // no guns in this scene: the scene's zoom stays
     const std::optional<int> gun = byname::ReadInt(*guns, "selectedGun");
     if (!gun) return;
-    if (const std::optional<float> fov = GunZoomFov(*gun)) zoomValue = *fov;
-    else if (*gun != kLauncher) Log::Warning("CamZoom: gun index {} has no zoom; keeping {}", *gun, zoomValue);
+    if (const std::optional<float> fov = GunCatalogue::ScopeFov(*gun)) zoomValue = *fov;
+    else if (*gun != GunCatalogue::kLauncher) Log::Warning("CamZoom: gun index {} has no zoom; keeping {}", *gun, zoomValue);
 }
 
 // The second tutorial hands over from zooming to shooting at the first zoom.

@@ -1,8 +1,6 @@
 #pragma once
 // The scope: eases the main camera and two child cameras between the normal view and the
 // zoom of the current gun.
-#include <optional>
-
 #include "engine/Behaviour.h"
 #include "engine/Entity.h"
 
@@ -31,8 +29,6 @@ public:
     // Takes the zoom of the gun in use; the launcher and unknown guns keep the scene's value.
     void CheckZoomingValue();
 
-    // Zoomed field of view of a gun, none for the launcher or an index outside the table.
-    static std::optional<float> GunZoomFov(int gun);
     // One frame of easing: a tenth of the remaining gap.
     static float EaseFov(float fov, float target) { return fov + (target - fov) / 10; }
 

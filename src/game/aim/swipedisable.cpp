@@ -1,9 +1,9 @@
 #include "game/aim/swipedisable.h"
 
+#include "engine/ByTypeName.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/scene/SceneManager.h"
-#include "game/aim/ByName.h"
 
 namespace vx::game {
 

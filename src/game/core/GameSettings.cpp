@@ -9,7 +9,7 @@
 
 namespace vx::game {
 
-VX_DESCRIBE_RECORD(GameSettings) { t.VX_FIELD(DATE_TIME_URL); }
+VX_DESCRIBE_RECORD(GameSettings) { t.VX_FIELD(DATE_TIME_URL).VX_FIELD(STORE_PAGE_URL).VX_FIELD(ACHIEVEMENT_IDS); }
 
 namespace {
 std::optional<GameSettings>& Current() {

@@ -91,6 +91,11 @@ inline constexpr DateTimePref Bonus2NextTime{"Bonus2NextTime"};
 inline constexpr DateTimePref Bonus3NextTime{"Bonus3NextTime"};
 inline constexpr DateTimePref Bonus4NextTime{"Bonus4NextTime"};
 
+// "gunUnlocked" N: "unlocked" when the player owns gun N, one key per gun index.
+inline constexpr std::array<StringPref, 9> gunUnlocked = {{{"gunUnlocked0"}, {"gunUnlocked1"}, {"gunUnlocked2"},
+                                                          {"gunUnlocked3"}, {"gunUnlocked4"}, {"gunUnlocked5"},
+                                                          {"gunUnlocked6"}, {"gunUnlocked7"}, {"gunUnlocked8"}}};
+
 // "level" N "stars": best star count of level N.
 std::string LevelStarsKey(int level);
 int LevelStars(int level);

@@ -1,12 +1,12 @@
 #include "game/level/GameManager.h"
 
+#include "engine/ByTypeName.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/aim/CamZoom.h"
 #include "game/aim/CameraShakeNew.h"
 #include "game/aim/RotationController.h"
-#include "game/core/ByType.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneFlow.h"
 #include "game/core/SceneFx.h"
@@ -297,7 +297,7 @@ void GameManager::ContinueGameAfterTutoril() {
     fx::SetCanvasEnabled(VX_REF(_hud), true);
     Show(VX_REF(levelIntroObjects2), false);
     Show(_hud.get(), true);
-    if (Behaviour* help = FindBehaviour(VX_REF(mainPlayer), "BulletPointRayCast", true, true))
+    if (Behaviour* help = byname::FindBehaviour(VX_REF(mainPlayer), "BulletPointRayCast", true, true))
         help->Call("CheckControls");
     if (HUD* h = hud()) h->FadeSplatter(0, 0.01f);
     SetRouteEnabled(true);
@@ -440,14 +440,14 @@ void GameManager::CallLevelComplete() {
 
 void GameManager::DisableFirstGunAimHelp() {
     // The aim-ray help under the first gun of the gun controller's list.
-    Behaviour* guns = FindBehaviour(allPlayerGuns.get(), "CurrentGunHandling", false, true);
+    Behaviour* guns = byname::FindBehaviour(allPlayerGuns.get(), "CurrentGunHandling", false, true);
     if (!guns) return;
     const FieldInfo* list = guns->GetType().FindField("guns");
     if (!list) return;
     const Json paths = list->get(static_cast<const Component*>(guns), GlobalWriteContext());
     if (!paths.is_array() || paths.empty() || !paths[0].is_string()) return;
     Entity* firstGun = world().FindPath(paths[0].get<std::string>());
-    if (Behaviour* help = FindBehaviour(firstGun, "BulletPointRayCast", true, true)) help->SetEnabled(false);
+    if (Behaviour* help = byname::FindBehaviour(firstGun, "BulletPointRayCast", true, true)) help->SetEnabled(false);
 }
 
 void GameManager::CallLevelFail() { SceneFlow::Load("LevelFailed"); }

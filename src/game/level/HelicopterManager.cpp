@@ -1,6 +1,7 @@
 #include "game/level/HelicopterManager.h"
 
 #include "engine/Log.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "game/core/SceneFx.h"
 #include "game/level/GameManager.h"
@@ -73,16 +74,7 @@ void HelicopterManager::FlightStep() {
                     "is not set");
         return;
     }
-    Transform& me = transform();
-    const float dt = world().time().deltaTime;
-    const Vec3 goal = target->transform().position();
-    const Vec3 toGoal = goal - me.position();
-    if (glm::dot(toGoal, toGoal) > 0) {
-        const Vec3 forward = Math::RotateToward(me.forward(), toGoal, rotationSpeed * dt, 0.0f);
-        me.SetRotation(Math::LookRotation(forward));
-    }
-    me.SetPosition(Math::MoveToward(me.position(), goal, speed * dt));
-    if (Math::Approximately(me.position(), goal)) {
+    if (Motion::SteerToward(transform(), target->transform().position(), speed, rotationSpeed, world().time().deltaTime)) {
         ++currentWayPoint;
         ChooseNextWayPoint();
     }

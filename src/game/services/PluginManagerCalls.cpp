@@ -14,5 +14,18 @@ void Send(const char* operation, const Arg& arg = {}) {
 void SetReachedPage(int page) { Send("SetReachedPage", page); }
 void RequestInterstitial() { Send("RequestInterstitial"); }
 void RequestRewardedVideoAd() { Send("RequestRewardedVideoAd"); }
+void ShowLevelCompletedInterstitialAd() { Send("ShowLevelCompletedInterstitialAd"); }
+void ShowLevelFailedInterstitialAd() { Send("ShowLevelFailedInterstitialAd"); }
+void ShowRewardedVideoAd(RewardType_Korvale placement) { Send("ShowRewardedVideoAd", static_cast<int>(placement)); }
+
+std::string LeaderboardArgument(const std::string& id, long long score) {
+    return Json{{"id", id}, {"score", score}}.dump();
+}
+
+void PushScoreToLeaderboard(const std::string& id, long long score) {
+    Send("PushScoreToLeaderboard", LeaderboardArgument(id, score));
+}
+void UnlockAchievment(const std::string& id) { Send("UnlockAchievment", id); }
+void RateUS() { Send("RateUS"); }
 
 }  // namespace vx::game::PluginManagerCalls

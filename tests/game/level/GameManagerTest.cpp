@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 #include "game/core/PrefKeys.h"
 #include "game/menus/Loading.h"
+#include "game/results/LevelFailed.h"
 #include "game/level/MiniLevel.h"
 
 namespace vx::game::test {
@@ -89,12 +90,11 @@ TEST_F(GameManagerTest, ThirdKillClearsAreaOneAndTheFifthWins) {
     Frames(1);
     EXPECT_EQ(animator()->currentState(), gm->winRandomAnim == 1 ? "Player_win1" : "Player_win2");
     world->StepSeconds(won + 8.95 - Now());
-    EXPECT_FALSE(Log::Contains("LevelCompleted", LogLevel::Error));
-    world->StepSeconds(0.1);
-    // Until the result scene exists its load is an error and the level goes on.
-    EXPECT_TRUE(Log::Contains("scene 'LevelCompleted' does not exist", LogLevel::Error));
-    Frames(2);
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "");
     EXPECT_EQ(GameManager::_instance.get(), gm);
+    world->StepSeconds(0.1);
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "LevelCompleted") << "the result screen 9 s after the win";
+    EXPECT_FALSE(GameManager::_instance.get()) << "the level is gone";
 }
 
 TEST_F(GameManagerTest, EndOfLevelTurnsTheControlsOffAndZoomsOut) {
@@ -206,8 +206,10 @@ TEST_F(GameManagerTest, DefeatEndsTheLevelAndAsksForTheFailedScreenFourSecondsLa
     EXPECT_EQ(animator()->currentState(), "Player_dead");
     EXPECT_TRUE(gm->IsScheduled("CallLevelFail"));
     EXPECT_FALSE(Log::Contains("LevelFailed"));
+    EXPECT_EQ(LevelFailed::failCount, 0);
     world->StepSeconds(0.2);
-    EXPECT_EQ(Log::Count("scene 'LevelFailed' does not exist"), 1u);
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "LevelFailed");
+    EXPECT_EQ(LevelFailed::failCount, 1);
 }
 
 TEST_F(GameManagerTest, TutorialVictoriesLeaveUnlockedLevelsAlone) {

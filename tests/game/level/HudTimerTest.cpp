@@ -3,6 +3,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/level/Timer.h"
+#include "game/results/LevelFailed.h"
 
 namespace vx::game::test {
 namespace {
@@ -35,7 +36,8 @@ TEST_F(HudTest, TwoHitsOfSixtyEndTheLevelOnce) {
     world->StepSeconds(0.1);
     EXPECT_FLOAT_EQ(Alpha(hud->bloodSplatter), 0.5f);
     world->StepSeconds(4.1);
-    EXPECT_EQ(Log::Count("scene 'LevelFailed' does not exist"), 1u) << "GameOver ran once";
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "LevelFailed");
+    EXPECT_EQ(LevelFailed::failCount, 1) << "GameOver ran once: one failed screen";
 }
 
 TEST_F(HudTest, HitOfExactlyFiftyLeavesTheLightestSplatter) {

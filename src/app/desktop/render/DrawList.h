@@ -88,7 +88,7 @@ struct UiQuad {
     // When set, the quad's corners instead of `rect`: top-left, top-right, bottom-right,
     // bottom-left of the image (rotated UI elements).
     bool rotated = false;
-    Vec2 corners[4];
+    Vec2 corners[4]{};
     Rect uv{0, 0, 1, 1};  // in the texture, origin top-left
     Color color;
     const Texture* texture = nullptr;  // null: plain colour

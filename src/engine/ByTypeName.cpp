@@ -1,10 +1,12 @@
-#include "game/aim/ByName.h"
+#include "engine/ByTypeName.h"
 
+#include "engine/Behaviour.h"
 #include "engine/Entity.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
-namespace vx::game::byname {
+namespace vx::byname {
 
 Component* FindComponent(const World& world, std::string_view typeName) {
     const TypeInfo* type = Types::Find(typeName);
@@ -16,15 +18,24 @@ Component* ComponentOn(const Entity* entity, std::string_view typeName) {
     return type && entity ? entity->GetComponent(*type) : nullptr;
 }
 
-Component* ComponentBelow(const Entity* entity, std::string_view typeName) {
+Component* ComponentBelow(const Entity* entity, std::string_view typeName, bool includeInactive) {
     const TypeInfo* type = Types::Find(typeName);
     if (!type || !entity) return nullptr;
     Component* found = nullptr;
-    entity->VisitDown(true, [&](const Entity& e) {
+    entity->VisitDown(includeInactive, [&](const Entity& e) {
         found = e.GetComponent(*type);
         return found == nullptr;
     });
     return found;
+}
+
+Behaviour* FindBehaviour(const Entity* entity, std::string_view typeName, bool below, bool includeInactive) {
+    Component* c = below ? ComponentBelow(entity, typeName, includeInactive) : ComponentOn(entity, typeName);
+    return dynamic_cast<Behaviour*>(c);
+}
+
+void SetBehaviourEnabled(const Entity* entity, std::string_view typeName, bool below, bool on) {
+    if (Behaviour* b = FindBehaviour(entity, typeName, below)) b->SetEnabled(on);
 }
 
 std::optional<Json> ReadField(const Component& component, std::string_view field) {
@@ -43,6 +54,12 @@ std::optional<int> ReadInt(const Component& component, std::string_view field) {
     std::optional<Json> j = ReadField(component, field);
     if (!j || !j->is_number_integer()) return std::nullopt;
     return j->get<int>();
+}
+
+std::optional<float> ReadFloat(const Component& component, std::string_view field) {
+    std::optional<Json> j = ReadField(component, field);
+    if (!j || !j->is_number()) return std::nullopt;
+    return j->get<float>();
 }
 
 Entity* ReadEntity(const Component& component, std::string_view field) {
@@ -65,4 +82,4 @@ bool WriteField(Component& component, std::string_view field, const Json& value)
     return true;
 }
 
-}  // namespace vx::game::byname
+}  // namespace vx::byname

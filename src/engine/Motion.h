@@ -1,0 +1,31 @@
+#pragma once
+// The movement steps every mover of the game is made of (soldiers, vehicles, the player's
+// helicopter), so that "arrived" and "turned" mean the same thing for all of them. Each step
+// works in world space on one transform and is frame-rate dependent by design: callers pass
+// speed × frame time.
+#include "engine/Math.h"
+
+namespace vx {
+class Transform;
+}
+
+namespace vx::Motion {
+
+// Moves the transform toward `goal` by at most `maxStep`, landing exactly on it once in reach.
+void MoveToward(Transform& t, const Vec3& goal, float maxStep);
+// Turns the transform's forward axis toward (goal − its position) by at most `maxRadians`;
+// up stays as close to world up as it can. No turn when it stands on the goal.
+void TurnToward(Transform& t, const Vec3& goal, float maxRadians);
+// Blends the world rotation toward `to` by `factor`, clamped to [0, 1] (normalised linear blend).
+void BlendRotation(Transform& t, const Quat& to, float factor);
+// The same on the local rotation.
+void BlendLocalRotation(Transform& t, const Quat& to, float factor);
+// Blends the local rotation toward the local angles (current x, `yDegrees`, current z).
+void BlendLocalHeading(Transform& t, float yDegrees, float factor);
+// One step along a route: turn (at `radiansPerSecond`), then move (at `speed`), for `dt`
+// seconds; true once the mover stands on the goal by `SamePosition`.
+bool SteerToward(Transform& t, const Vec3& goal, float speed, float radiansPerSecond, float dt);
+// The engine's vector equality: positions within 0.00001 units are the same.
+bool SamePosition(const Vec3& a, const Vec3& b);
+
+}  // namespace vx::Motion

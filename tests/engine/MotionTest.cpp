@@ -1,0 +1,101 @@
+// Movement steps on transforms: world space under any parent, arrival exact, blends clamped.
+#include "engine/Motion.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Transform.h"
+#include "support/ExpectNear.h"
+#include "support/TestWorld.h"
+
+namespace vx::test {
+namespace {
+
+class MotionTest : public WorldTest {
+protected:
+    // A mover under a parent that is moved, turned and scaled, so that local and world differ.
+    Transform& Mover() {
+        Entity* parent = world->CreateEntity("parent");
+        parent->transform().SetLocalPosition({10, 0, -4});
+        parent->transform().SetLocalEulerAngles({0, 90, 0});
+        parent->transform().SetLocalScale({2, 2, 2});
+        return world->CreateEntity("mover", parent)->transform();
+    }
+};
+
+TEST_F(MotionTest, MoveTowardStepsInWorldSpaceAndLandsOnTheGoal) {
+    Transform& t = Mover();
+    t.SetPosition({0, 0, 0});
+    const Vec3 goal{3, 0, 4};  // 5 units away
+    struct Step {
+        float maxStep;
+        Vec3 want;
+    };
+    const Step steps[] = {{1, {0.6f, 0, 0.8f}}, {2, {1.8f, 0, 2.4f}}, {10, goal}, {1, goal}};
+    for (const Step& s : steps) {
+        Motion::MoveToward(t, goal, s.maxStep);
+        ExpectNear(t.position(), s.want);
+    }
+    EXPECT_TRUE(Motion::SamePosition(t.position(), goal)) << "the last step must land exactly";
+}
+
+TEST_F(MotionTest, TurnTowardTurnsForwardByAtMostTheAngleAndKeepsUp) {
+    Transform& t = Mover();
+    t.SetPosition({0, 0, 0});
+    t.SetRotation(Math::kIdentity);
+    const Vec3 goal{5, 0, 0};  // 90 degrees to the right
+    Motion::TurnToward(t, goal, 30 * Math::kDeg2Rad);
+    EXPECT_NEAR(Math::Angle(t.forward(), Math::kForward), 30.0f, 1e-2f);
+    EXPECT_NEAR(Math::Angle(t.forward(), goal), 60.0f, 1e-2f);
+    ExpectNear(t.up(), Math::kUp);
+    Motion::TurnToward(t, goal, 2.0f);
+    ExpectNear(t.forward(), Math::kRight);
+
+    const Quat before = t.rotation();
+    Motion::TurnToward(t, t.position(), 1.0f);  // standing on the goal: no direction to take
+    EXPECT_NEAR(Math::Angle(t.rotation(), before), 0.0f, 1e-3f);
+}
+
+TEST_F(MotionTest, BlendsAreClampedAndHeadingKeepsTheOtherAngles) {
+    struct Case {
+        float factor;
+        float wantAngleFromStart;
+    };
+    const Case cases[] = {{-2.0f, 0}, {0.0f, 0}, {0.5f, 45}, {1.0f, 90}, {7.0f, 90}};
+    for (const Case& c : cases) {
+        Transform& t = Mover();
+        t.SetRotation(Math::kIdentity);
+        Motion::BlendRotation(t, Math::Euler(0, 90, 0), c.factor);
+        EXPECT_NEAR(Math::Angle(t.rotation(), Math::kIdentity), c.wantAngleFromStart, 0.05f) << c.factor;
+
+        t.SetLocalRotation(Math::kIdentity);
+        Motion::BlendLocalRotation(t, Math::Euler(0, 90, 0), c.factor);
+        EXPECT_NEAR(Math::Angle(t.localRotation(), Math::kIdentity), c.wantAngleFromStart, 0.05f) << c.factor;
+    }
+
+    Transform& t = Mover();
+    t.SetLocalEulerAngles({10, 0, 20});
+    Motion::BlendLocalHeading(t, 70, 1.0f);
+    ExpectNear(t.localEulerAngles(), {10, 70, 20}, 1e-2f);
+}
+
+TEST_F(MotionTest, SteerTowardTurnsThenMovesAndAnswersArrival) {
+    Transform& t = Mover();
+    t.SetPosition({0, 0, 0});
+    t.SetRotation(Math::kIdentity);
+    const Vec3 goal{2, 0, 0};
+    // 1 s at 1 unit/s and 90 degrees/s: facing the goal first, then a full unit toward it.
+    EXPECT_FALSE(Motion::SteerToward(t, goal, 1.0f, Math::kPi / 2, 1.0f));
+    ExpectNear(t.forward(), Math::kRight);
+    ExpectNear(t.position(), {1, 0, 0});
+    EXPECT_TRUE(Motion::SteerToward(t, goal, 1.0f, Math::kPi / 2, 1.0f));
+    EXPECT_TRUE(Motion::SteerToward(t, goal, 1.0f, Math::kPi / 2, 1.0f)) << "standing on it stays an arrival";
+}
+
+TEST_F(MotionTest, SamePositionIsTheEnginesVectorEquality) {
+    const Vec3 at{1, 2, 3};
+    EXPECT_TRUE(Motion::SamePosition(at, at + Vec3(0.000009f, 0, 0)));
+    EXPECT_FALSE(Motion::SamePosition(at, at + Vec3(0.00002f, 0, 0)));
+}
+
+}  // namespace
+}  // namespace vx::test
