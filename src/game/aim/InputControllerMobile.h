@@ -14,7 +14,7 @@ public:
     Handle<RotationController> RController;
     TouchScreenVal touchAim;
     float TouchSensMult = 0.05f;
-    float PadSpeed = 1.0f;
+    float PadSpeed = 0.5f;
 
     void OnCreate() override;
     void OnFrame() override;
