@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Gui.h"
 #include "support/TestWorld.h"
+#include "support/UiBuilder.h"
 
 namespace vx::test {
 namespace {
@@ -29,9 +34,7 @@ TEST_F(GamepadTest, ButtonsWorkTheKeysOfTheOnScreenButtons) {
         const char* button;
         const char* key;
     };
-    const Case cases[] = {{"A", "Return"},          {"B", "Escape"},          {"Back", "Escape"},
-                          {"Y", "Q"},               {"Start", "Pause"},       {"DpadUp", "UpArrow"},
-                          {"DpadDown", "DownArrow"}, {"DpadLeft", "LeftArrow"}, {"DpadRight", "RightArrow"}};
+    const Case cases[] = {{"B", "Escape"}, {"Back", "Escape"}, {"Y", "Q"}, {"Start", "Pause"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(pad->SetButton(c.button, true));
@@ -140,6 +143,64 @@ TEST_F(GamepadTest, UnpluggedOrBackgroundedPadLetsGoOfEverything) {
         EXPECT_EQ(Gamepad::Look(), Vec2(0));
         Frames(1);
     }
+}
+
+// Menus: the d-pad moves through the on-screen buttons, A presses the focused one.
+class GamepadFocusTest : public GamepadTest {
+protected:
+    GamepadFocusTest() {
+        // A 2 x 2 grid with a disabled button between the rows, on a 1280 x 800 screen.
+        Entity* canvas = MakeCanvas(*world);
+        for (const auto& [name, x, y] : {std::tuple{"TopLeft", 100, 500}, {"TopRight", 700, 500},
+                                        {"BottomLeft", 100, 100}, {"BottomRight", 700, 100}, {"Off", 100, 300}}) {
+            Button* b = MakeButton(*world, canvas, name, float(x), float(y), 200, 100);
+            Binding hide = Bind(b->entity(), "SetActive", 0);  // a pressed button goes away
+            hide.component = "Entity";
+            b->onClick.push_back(hide);
+            buttons[name] = b->entity();
+            if (std::string(name) == "Off") b->interactable = false;
+        }
+        Frames(1);
+    }
+    void Tap(Gamepad::Button b) {
+        pad->SetButton(b, true);
+        Frames(1);
+        pad->SetButton(b, false);
+        Frames(1);
+    }
+    std::map<std::string, Entity*> buttons;
+    std::string Focused() const { return pad->focus().focused() ? pad->focus().focused()->name : "none"; }
+};
+
+TEST_F(GamepadFocusTest, DpadMovesToTheNearestButtonThatWayAndSkipsDisabledOnes) {
+    using B = Gamepad::Button;
+    struct Step {
+        B button;
+        const char* want;
+    };
+    const Step steps[] = {{B::DpadDown, "TopLeft"},      // first use: the top-left button
+                          {B::DpadDown, "BottomLeft"},   // past the disabled one
+                          {B::DpadRight, "BottomRight"}, {B::DpadRight, "BottomRight"},  // nothing further
+                          {B::DpadUp, "TopRight"},       {B::DpadLeft, "TopLeft"}};
+    for (const Step& s : steps) {
+        Tap(s.button);
+        EXPECT_EQ(Focused(), s.want);
+    }
+    EXPECT_FALSE(Gui::Items().empty()) << "the focus is framed";
+    for (const GuiItem& item : Gui::Items()) EXPECT_EQ(item.texture, UiFocus::kFrameTexture);
+}
+
+TEST_F(GamepadFocusTest, APressesTheFocusedButtonAsATapWould) {
+    Tap(Gamepad::Button::A);
+    Frames(3);
+    EXPECT_TRUE(buttons["TopLeft"]->IsActiveSelf()) << "no focus yet: A does nothing";
+    Tap(Gamepad::Button::DpadRight);  // focus TopLeft
+    Tap(Gamepad::Button::DpadRight);  // TopRight
+    Tap(Gamepad::Button::A);
+    Frames(3);
+    EXPECT_FALSE(buttons["TopRight"]->IsActiveSelf());
+    EXPECT_TRUE(buttons["TopLeft"]->IsActiveSelf());
+    EXPECT_TRUE(Gui::Items().empty()) << "no frame around a button that went away";
 }
 
 }  // namespace

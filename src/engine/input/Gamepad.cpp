@@ -5,6 +5,8 @@
 
 #include "engine/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vx {
 namespace {
@@ -12,8 +14,8 @@ namespace {
 constexpr std::string_view kAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 constexpr std::string_view kButtonNames[] = {"A",      "B",        "X",        "Y",         "Back",         "Start",
                                              "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder", "RightShoulder"};
-constexpr std::string_view kButtonKeys[] = {"Return", "Escape",    "",          "Q",          "Escape", "Pause",
-                                            "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "",       ""};
+// A and the d-pad work the UI's focus instead (Navigate).
+constexpr std::string_view kButtonKeys[] = {"", "Escape", "", "Q", "Escape", "Pause", "", "", "", "", "", ""};
 static_assert(std::size(kAxisNames) == size_t(Gamepad::Axis::Count));
 static_assert(std::size(kButtonNames) == size_t(Gamepad::Button::Count));
 static_assert(std::size(kButtonKeys) == size_t(Gamepad::Button::Count));
@@ -101,10 +103,26 @@ void Gamepad::BeginFrame(World& world) {
         bool stillHeld = false;
         for (size_t j = 0; j < buttons_.size(); ++j) stillHeld = stillHeld || (j != i && buttons_[j] && KeyOf(Button(j)) == key);
         if (!stillHeld) Work(key, buttons_[i], world);
+        if (buttons_[i]) Navigate(Button(i), world);
     }
     const bool right = axis(Axis::RightTrigger) >= kTriggerPress, left = axis(Axis::LeftTrigger) >= kTriggerPress;
     if (right != rightPulled_) Work("LeftControl", rightPulled_ = right, world);
     if (left != leftPulled_) Work("Z", leftPulled_ = left, world);
+}
+
+void Gamepad::Navigate(Button button, World& world) {
+    switch (button) {
+        case Button::DpadUp: focus_.Move(world.GetSystem<UiSystem>(), Vec2(0, 1)); break;
+        case Button::DpadDown: focus_.Move(world.GetSystem<UiSystem>(), Vec2(0, -1)); break;
+        case Button::DpadLeft: focus_.Move(world.GetSystem<UiSystem>(), Vec2(-1, 0)); break;
+        case Button::DpadRight: focus_.Move(world.GetSystem<UiSystem>(), Vec2(1, 0)); break;
+        case Button::A: focus_.Press(world.GetSystem<UiSystem>()); break;
+        default: break;
+    }
+}
+
+void Gamepad::EndFrame(World& world) {
+    if (focus_.focused()) focus_.Draw(world.GetSystem<UiSystem>(), Screen::Height(world));
 }
 
 void Gamepad::Background(World&, bool paused) {

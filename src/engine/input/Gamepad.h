@@ -4,13 +4,15 @@
 // Buttons and triggers work the keys that the on-screen buttons answer to (KeyShortcut), so a pad
 // fires, zooms, changes weapon, pauses and goes back through the same buttons as the keyboard:
 // right trigger = LeftControl (fire, held), left trigger = Z (scope), Y = Q (weapon),
-// Start = Pause, B and Back = Escape (the back key), d-pad = arrow keys, A = Return (the UI's
-// focused button). The sticks are read by the aiming code as a drag (Look()).
+// Start = Pause, B and Back = Escape (the back key). The d-pad moves a focus through the
+// on-screen buttons and A presses the focused one. The sticks are read by the aiming code as a
+// drag (Look()).
 #include <array>
 #include <string_view>
 
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "engine/ui/UiFocus.h"
 
 namespace vx {
 
@@ -30,6 +32,7 @@ public:
     // Runs before Input, so the keys of this frame's pad events are in the same snapshot.
     int Order() const override { return -1001; }
     void BeginFrame(World& world) override;
+    void EndFrame(World& world) override;
     void Background(World& world, bool paused) override;
 
     // --- feed: applied when the next frame begins ---
@@ -49,13 +52,16 @@ public:
     Vec2 look() const;
     // Of the current world; zero without a pad system.
     static Vec2 Look();
+    const UiFocus& focus() const { return focus_; }
 
 private:
     void Work(std::string_view key, bool down, World& world);
+    void Navigate(Button button, World& world);
 
     std::array<float, size_t(Axis::Count)> pendingAxes_{}, axes_{};
     std::array<bool, size_t(Button::Count)> pendingButtons_{}, buttons_{};
     bool rightPulled_ = false, leftPulled_ = false;
+    UiFocus focus_;
 };
 
 }  // namespace vx
