@@ -7,6 +7,7 @@ const char* ControlsText() {
            "  mouse drag (left button)   aim; the mouse acts as a finger on the touch screen\n"
            "  touch screen               real touches, several fingers at once\n"
            "  Left Ctrl (hold)           fire\n"
+           "  right mouse button (hold)  fire\n"
            "  Z                          scope zoom on and off\n"
            "  Q                          change weapon (grenade launcher and back)\n"
            "  Escape                     back (pauses a level)\n"

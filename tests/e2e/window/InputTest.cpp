@@ -110,5 +110,43 @@ TEST(SdlInput, ReleaseAllEndsWhatIsHeld) {
     EXPECT_TRUE(input.Take().events.empty());
 }
 
+// The right mouse button holds the fire key; with the key itself the fire ends when both let go.
+TEST(SdlInput, RightMouseButtonHoldsTheFireKey) {
+    struct Step {
+        SDL_Event event;
+        std::vector<std::string> keyEvents;  // "down"/"up" of LeftControl after this step
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{MouseButton(true, 5, 5, SDL_BUTTON_RIGHT), {"down"}}, {MouseButton(false, 5, 5, SDL_BUTTON_RIGHT), {"up"}}},
+        {{Key(true, SDLK_LCTRL), {"down"}},
+         {MouseButton(true, 5, 5, SDL_BUTTON_RIGHT), {}},
+         {Key(false, SDLK_LCTRL), {}},
+         {MouseButton(false, 5, 5, SDL_BUTTON_RIGHT), {"up"}}},
+        {{MouseButton(true, 5, 5, SDL_BUTTON_LEFT), {}}, {MouseButton(false, 5, 5, SDL_BUTTON_LEFT), {}}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        SdlInput input;
+        input.SetSizes(100, 100, 100, 100);
+        for (const Step& step : cases[c]) {
+            input.Handle(step.event);
+            std::vector<std::string> keys;
+            for (const InputEvent& e : input.Take().events)
+                if (e.type == T::KeyDown || e.type == T::KeyUp) {
+                    EXPECT_EQ(e.key, "LeftControl");
+                    keys.push_back(e.type == T::KeyDown ? "down" : "up");
+                }
+            EXPECT_EQ(keys, step.keyEvents);
+        }
+    }
+    SdlInput input;
+    input.Handle(MouseButton(true, 5, 5, SDL_BUTTON_RIGHT));
+    input.Take();
+    input.ReleaseAll();
+    std::vector<T> types;
+    for (const InputEvent& e : input.Take().events) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<T>{T::PointerUp, T::KeyUp}));
+}
+
 }  // namespace
 }  // namespace vx::desktop::test

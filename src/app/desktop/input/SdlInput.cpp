@@ -6,6 +6,10 @@
 
 namespace vx::desktop {
 
+namespace {
+constexpr const char* kFireKey = "LeftControl";
+}  // namespace
+
 std::string KeyName(int32_t k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return "Alpha" + std::string(1, char('0' + (k - SDLK_0)));
@@ -88,6 +92,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (buttons_[button] == down) break;
             buttons_[button] = down;
             Push(down ? T::PointerDown : T::PointerUp, button, pointer_);
+            if (button == 1) UpdateFireKey();
             break;
         }
         case SDL_FINGERDOWN: {
@@ -118,7 +123,8 @@ void SdlInput::Handle(const SDL_Event& e) {
             const bool down = e.type == SDL_KEYDOWN;
             if (keysHeld_[name] == down) break;
             keysHeld_[name] = down;
-            Push(down ? T::KeyDown : T::KeyUp, 0, pointer_, name);
+            if (name == kFireKey) UpdateFireKey();
+            else Push(down ? T::KeyDown : T::KeyUp, 0, pointer_, name);
             break;
         }
         default: break;
@@ -138,14 +144,23 @@ void SdlInput::ReleaseAll() {
     for (auto& [name, held] : keysHeld_)
         if (held) {
             held = false;
-            Push(T::KeyUp, 0, pointer_, name);
+            if (name != kFireKey) Push(T::KeyUp, 0, pointer_, name);
         }
+    UpdateFireKey();
+}
+
+void SdlInput::UpdateFireKey() {
+    const bool held = keysHeld_[kFireKey] || buttons_[1];
+    if (held == fireHeld_) return;
+    fireHeld_ = held;
+    Push(held ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, 0, pointer_, kFireKey);
 }
 
 void SdlInput::Forget() {
     for (bool& b : buttons_) b = false;
     fingers_.clear();
     keysHeld_.clear();
+    fireHeld_ = false;
 }
 
 InputFrame SdlInput::Take() {

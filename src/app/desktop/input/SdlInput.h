@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL events into engine input: mouse buttons and motion as the pointer (the engine makes
 // the left button finger 0 while no real finger is down), real touch fingers with the lowest
-// free ids, keys by engine name (Escape is the back key, LeftControl fires).
+// free ids, keys by engine name (Escape is the back key, LeftControl fires). Holding the right
+// mouse button holds the fire key too, as a desktop player expects.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,8 @@ private:
     Vec2 FromNormalised(float x, float y) const;
     int FreeFinger() const;
     void Push(InputEvent::Type type, int finger, Vec2 p, std::string key = {});
+    // The fire key is held while its key or the right mouse button is.
+    void UpdateFireKey();
 
     InputFrame frame_;
     int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
@@ -36,6 +39,7 @@ private:
     Vec2 pointer_{0};
     std::map<int64_t, int> fingers_;  // SDL finger id -> engine finger id
     std::map<std::string, bool> keysHeld_;
+    bool fireHeld_ = false;
 };
 
 // Engine name of an SDL key code ("Escape", "LeftControl", "A", "Alpha1", "F11", "Space", ...);
