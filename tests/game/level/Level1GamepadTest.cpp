@@ -9,6 +9,7 @@
 #include "game/level/HUD.h"
 #include "game/level/Pause.h"
 #include "game/menus/LevelSelection.h"
+#include "game/weapons/CurrentGunHandling.h"
 #include "support/SceneTestWorld.h"
 
 namespace vx::game::test {
@@ -49,19 +50,25 @@ protected:
     Gamepad* pad = nullptr;
 };
 
-TEST_F(Level1GamepadTest, RightTriggerHoldsTheShootButtonAndStartPauses) {
+TEST_F(Level1GamepadTest, RightTriggerFiresWhileHeldAndStartPauses) {
     ASSERT_TRUE(loaded);
     Play();
     KeyShortcut* shoot = ShortcutOf("ShootButton", "LeftControl");
     ASSERT_TRUE(shoot);
+    auto* guns = world->FindPath("PlayerHelicopter/AimRig/mainPlayer/allPlayerGuns")->GetComponent<CurrentGunHandling>();
+    ASSERT_TRUE(guns);
+    ASSERT_FALSE(guns->shooting);
     pad->SetAxis(Gamepad::Axis::RightTrigger, 0.9f);
     Frames(2);
     EXPECT_TRUE(shoot->held());
+    EXPECT_TRUE(guns->shooting);
     Frames(30);
     EXPECT_TRUE(shoot->held()) << "held as long as the trigger is";
+    EXPECT_TRUE(guns->shooting);
     pad->SetAxis(Gamepad::Axis::RightTrigger, 0.1f);
     Frames(2);
     EXPECT_FALSE(shoot->held());
+    EXPECT_FALSE(guns->shooting);
 
     ASSERT_FALSE(Paused());
     pad->SetButton(Gamepad::Button::Start, true);
