@@ -20,6 +20,7 @@ DesktopApp::DesktopApp() : window_(std::make_unique<Window>()), renderer_(std::m
 DesktopApp::~DesktopApp() {
     renderer_.reset();
     window_.reset();
+    gamepad_.Stop();
     if (sdlStarted_) SDL_Quit();
 }
 

@@ -45,9 +45,13 @@ bool AxisOf(uint8_t sdl, int16_t raw, A& out, float& value) {
 
 }  // namespace
 
-SdlGamepad::~SdlGamepad() {
+SdlGamepad::~SdlGamepad() { Stop(); }
+
+void SdlGamepad::Stop() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads_.clear();
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    started_ = false;
 }
 
 bool SdlGamepad::Start() {

@@ -21,6 +21,8 @@ public:
     ~SdlGamepad();
     // Starts SDL's game controller subsystem; false (with a log line) when it cannot.
     bool Start();
+    // Closes every pad; before SDL_Quit.
+    void Stop();
     // True when the event was a pad's.
     bool Handle(const SDL_Event& event, Gamepad& pad);
 
