@@ -190,6 +190,18 @@ TEST_F(GamepadFocusTest, DpadMovesToTheNearestButtonThatWayAndSkipsDisabledOnes)
     for (const GuiItem& item : Gui::Items()) EXPECT_EQ(item.texture, UiFocus::kFrameTexture);
 }
 
+TEST_F(GamepadFocusTest, ButtonsUnderAPopupAreSkipped) {
+    // A panel over the right column, drawn above the buttons.
+    MakeRect(*world, world->Find("Canvas"), "Popup", 650, 50, 300, 600)->AddComponent<Image>();
+    Frames(1);
+    Tap(Gamepad::Button::DpadRight);
+    EXPECT_EQ(Focused(), "TopLeft");
+    Tap(Gamepad::Button::DpadRight);
+    EXPECT_EQ(Focused(), "TopLeft") << "TopRight is under the popup";
+    Tap(Gamepad::Button::DpadDown);
+    EXPECT_EQ(Focused(), "BottomLeft");
+}
+
 TEST_F(GamepadFocusTest, APressesTheFocusedButtonAsATapWould) {
     Tap(Gamepad::Button::A);
     Frames(3);

@@ -15,7 +15,10 @@ std::vector<UiFocus::Candidate> UiFocus::Candidates(UiSystem& ui) const {
         for (const UiElement& e : canvas.elements) {
             if (!e.button || !e.button->enabled || !e.button->interactable) continue;
             if (!e.entity || !e.entity->IsActiveInHierarchy() || e.bounds.width <= 0 || e.bounds.height <= 0) continue;
-            out.push_back({e.entity, e.bounds});
+            // Only buttons a tap on their centre would reach: not those under a popup.
+            Entity* top = ui.HitTest(e.Center()).entity;
+            while (top && top != e.entity) top = top->parent();
+            if (top) out.push_back({e.entity, e.bounds});
         }
     return out;
 }
