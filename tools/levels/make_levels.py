@@ -25,10 +25,14 @@ MUZZLE = "Hips/Spine/Chest/Weapon/Muzzle"
 AIM_OFFSET = 111.0
 
 THEMES = {
-    "city": {"sun": ([50, -30, 0], 1.1, [1, 0.96, 0.88, 1]), "fog": ([0.7, 0.75, 0.8, 1], 180, 700)},
-    "citynight": {"sun": ([30, 60, 0], 0.75, [0.8, 0.78, 0.95, 1]), "fog": ([0.32, 0.34, 0.42, 1], 110, 520)},
-    "sea": {"sun": ([45, -35, 0], 1.15, [1, 0.95, 0.85, 1]), "fog": ([0.62, 0.74, 0.84, 1], 120, 620)},
-    "rail": {"sun": ([18, 110, 0], 0.9, [1, 0.72, 0.5, 1]), "fog": ([0.72, 0.55, 0.45, 1], 120, 600)},
+    "city": {"sun": ([50, -30, 0], 1.1, [1, 0.96, 0.88, 1]), "fog": ([0.7, 0.75, 0.8, 1], 180, 700),
+             "sky": ([0.3, 0.5, 0.85, 1], [0.72, 0.8, 0.9, 1], [0.45, 0.45, 0.45, 1]), "ambient": [0.4, 0.42, 0.45, 1]},
+    "citynight": {"sun": ([30, 60, 0], 0.75, [1, 0.75, 0.55, 1]), "fog": ([0.42, 0.36, 0.42, 1], 110, 520),
+                  "sky": ([0.12, 0.14, 0.32, 1], [0.85, 0.5, 0.35, 1], [0.2, 0.18, 0.2, 1]), "ambient": [0.28, 0.26, 0.32, 1]},
+    "sea": {"sun": ([45, -35, 0], 1.15, [1, 0.95, 0.85, 1]), "fog": ([0.62, 0.74, 0.84, 1], 120, 620),
+            "sky": ([0.35, 0.58, 0.85, 1], [0.78, 0.86, 0.92, 1], [0.3, 0.45, 0.55, 1]), "ambient": [0.42, 0.46, 0.5, 1]},
+    "rail": {"sun": ([18, 110, 0], 0.9, [1, 0.72, 0.5, 1]), "fog": ([0.72, 0.55, 0.45, 1], 120, 600),
+             "sky": ([0.25, 0.3, 0.5, 1], [0.95, 0.62, 0.42, 1], [0.35, 0.3, 0.26, 1]), "ambient": [0.36, 0.32, 0.3, 1]},
 }
 
 # Soldier kinds: template and the behaviour that carries the facing angle.
@@ -158,8 +162,11 @@ def air(theme):
     t = THEMES[theme]
     euler, intensity, colour = t["sun"]
     fog, start, end = t["fog"]
+    top, horizon, bottom = t["sky"]
     return [{"name": "Sun", "transform": {"euler": euler}, "components": [{"Light": {"type": "directional", "intensity": intensity, "color": colour}}]},
-            {"name": "Air", "components": [{"RenderSettings": {"fog": True, "fogColor": fog, "fogStartDistance": start, "fogEndDistance": end}}]}]
+            {"name": "Air", "components": [{"RenderSettings": {
+                "ambientLight": t["ambient"], "skyTop": top, "skyHorizon": horizon, "skyBottom": bottom,
+                "fog": True, "fogColor": fog, "fogStartDistance": start, "fogEndDistance": end}}]}]
 
 
 def soldier(kind, name, pos, facing_to, base, spots):
