@@ -97,7 +97,9 @@ TEST_F(ArmouredTest, TankCycleIsThreeShellsThirtyTwoHealthTheSecondShakingTwice)
         const float before = Lost();
         const double at = NextShot();
         // Between shells of a cycle: the pause drawn at the last one; before the next cycle, 1 s more.
-        if (i > 0) EXPECT_NEAR(at - previous, previousPause + (i == 3 ? 1 : 0), 1.5 / 60);
+        if (i > 0) {
+            EXPECT_NEAR(at - previous, previousPause + (i == 3 ? 1 : 0), 1.5 / 60);
+        }
         EXPECT_GE(tank->randomShootTime, 4);
         EXPECT_LE(tank->randomShootTime, 7);
         previous = at;
