@@ -246,7 +246,11 @@ def area_group(k, base, centre, enemies, extras, spot, rng, ground_y=0.0, kill_b
 
 
 def flight_level(level, theme, areas, rng):
-    start = [0, 55, -200]
+    # Start 110 units short of the first area, so the first flight takes about as long as Level1's.
+    cx0, cz0 = areas[0][0], areas[0][1]
+    dx0, dz0 = cx0 - 0, cz0 + 200
+    n0 = math.hypot(dx0, dz0) or 1
+    start = [r2(cx0 - dx0 / n0 * 110), 55, r2(cz0 - dz0 / n0 * 110)]
     spots, routes, groups = [], [], []
     prev = start
     for k, (cx, cz, enemies, extras) in enumerate(areas, 1):
