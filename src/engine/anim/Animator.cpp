@@ -111,6 +111,10 @@ bool Animator::GetBool(const std::string& name) {
     const int i = Param(name, AnimatorParameterType::Bool);
     return i >= 0 && values_[i].b;
 }
+bool Animator::IsTriggerSet(const std::string& name) {
+    const int i = Param(name, AnimatorParameterType::Trigger);
+    return i >= 0 && values_[i].b;
+}
 bool Animator::HasParameter(const std::string& name) {
     const AnimatorController* c = Ctrl();
     return c && c->FindParameter(name) >= 0;

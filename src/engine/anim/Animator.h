@@ -29,6 +29,8 @@ public:
     float GetFloat(const std::string& name);
     bool GetBool(const std::string& name);
     bool HasParameter(const std::string& name);
+    // Whether the trigger is set and not yet used by a transition.
+    bool IsTriggerSet(const std::string& name);
 
     // The current state's name is `state`.
     bool IsInState(std::string_view state);

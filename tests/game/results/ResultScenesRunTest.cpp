@@ -31,7 +31,7 @@ TEST(ResultScenesRun, Level1WonLeadsToTheLevelCompleteScreen) {
     vx::test::TempDir temp;
     const Json report = RunLevel1(temp, R"(# the last area cleared with 10 kills, 2 of them head shots
 1.0 set GameManager:GameManager.currentArea 3
-1.0 set-static GameManager.EnemyCount 4
+1.0 set-static GameManager.EnemyCount 6
 1.0 set-static GameManager.enemiesKilled 10
 1.0 set-static GameManager.headShot 2
 1.0 set-static GameManager.levelReward 250
