@@ -24,6 +24,9 @@ public:
 
     void OnCreate() override;
 
+    // A hit sound at `point`: a temporary emitter "SoundHit" that plays one of `Sounds`.
+    void AddAudio(const Vec3& point);
+
     // Called by a bullet once per bullet. The base receiver takes no damage.
     virtual void OnHit(const RaycastHit& hit, AS_Bullet& bullet) {}
 };

@@ -1,0 +1,60 @@
+#include "game/damage/EnemyHealth.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GUITexture.h"
+
+namespace vx::game {
+
+VX_DESCRIBE(EnemyHealth) {
+    t.VX_FIELD(target)
+        .VX_FIELD(wantedPos)
+        .VX_FIELD(DivideX)
+        .VX_FIELD(DivideY)
+        .VX_FIELD(DivideWidth)
+        .VX_FIELD(DivideHeight)
+        .VX_FIELD(ScreenWidth)
+        .VX_FIELD(ScreenHeight)
+        .VX_OP(SetUIResolution);
+}
+
+namespace {
+constexpr const char* kHealthCamera = "HealthCamera";
+}  // namespace
+
+void EnemyHealth::OnCreate() { SetUIResolution(); }
+
+void EnemyHealth::SetUIResolution() {
+    auto* bar = entity()->GetComponent<GUITexture>();
+    if (!bar) {
+        Log::Error("EnemyHealth on '{}' has no GUITexture", entity()->Path());
+        return;
+    }
+    // A zero value's ratio is infinite, and it comes back as zero.
+    const Rect inset = bar->pixelInset;
+    DivideX = ScreenWidth / inset.x;
+    DivideY = ScreenHeight / inset.y;
+    DivideWidth = ScreenWidth / inset.width;
+    DivideHeight = ScreenHeight / inset.height;
+    const float w = static_cast<float>(Screen::Width(world()));
+    const float h = static_cast<float>(Screen::Height(world()));
+    bar->pixelInset = Rect{w / DivideX, h / DivideY, w / DivideWidth, h / DivideHeight};
+}
+
+void EnemyHealth::OnFrame() {
+    const Entity* followed = target.get();
+    if (!followed) return;
+    const Entity* cameraEntity = world().FindWithTag(kHealthCamera);
+    const Camera* camera = cameraEntity ? cameraEntity->GetComponent<Camera>() : nullptr;
+    if (!camera) {
+        if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(), kHealthCamera);
+        reportedNoCamera_ = true;
+        return;
+    }
+    wantedPos = camera->WorldToViewportPoint(followed->transform().position());
+    transform().SetPosition(wantedPos);
+}
+
+}  // namespace vx::game

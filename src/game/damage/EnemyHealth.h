@@ -1,0 +1,30 @@
+#pragma once
+// Keeps an enemy's health bar over the enemy on screen. Bars are authored for a 1280 × 800
+// screen and scaled to the real one once, when the bar is made.
+#include "engine/Behaviour.h"
+#include "engine/Entity.h"
+
+namespace vx::game {
+
+class EnemyHealth : public Behaviour {
+    VX_COMPONENT(EnemyHealth, Behaviour)
+public:
+    Handle<Entity> target;  // the point on the enemy the bar follows; the bar stays when it is gone
+    Vec3 wantedPos{0};      // last viewport position of the bar
+    float DivideX = 0;
+    float DivideY = 0;
+    float DivideWidth = 0;
+    float DivideHeight = 0;
+    float ScreenWidth = 1280;
+    float ScreenHeight = 800;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    void SetUIResolution();
+
+private:
+    bool reportedNoCamera_ = false;
+};
+
+}  // namespace vx::game

@@ -1,0 +1,104 @@
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GUITexture.h"
+#include "game/damage/DestroyObjectInTime.h"
+#include "game/damage/EnemyHealth.h"
+#include "support/TestWorld.h"
+
+namespace vx::game::test {
+namespace {
+
+class EnemyHealthTest : public vx::test::WorldTest {
+protected:
+    // A bar authored at `inset`, made on a screen of the given size.
+    Entity* AddBar(const Rect& inset, Entity* target = nullptr) {
+        auto bar = world->NewDetachedEntity("Bar");
+        bar->AddComponent<GUITexture>()->pixelInset = inset;
+        bar->AddComponent<EnemyHealth>()->target = target;
+        return world->Attach(std::move(bar));
+    }
+    static Rect InsetOf(const Entity* bar) { return bar->GetComponent<GUITexture>()->pixelInset; }
+    Camera* AddHealthCamera() {
+        Entity* e = world->CreateEntity("HealthCam");
+        e->tag = "HealthCamera";
+        return e->AddComponent<Camera>();
+    }
+};
+
+struct ScreenCase {
+    int width, height;
+    Rect authored, expected;
+};
+
+TEST_F(EnemyHealthTest, TheBarIsScaledFromTheReferenceScreenToTheRealOne) {
+    const ScreenCase cases[] = {
+        {1920, 1080, {100, 700, 64, 8}, {150, 945, 96, 10.8f}},
+        {1280, 800, {100, 700, 64, 8}, {100, 700, 64, 8}},
+        {640, 400, {100, 700, 64, 8}, {50, 350, 32, 4}},
+        {1920, 1080, {0, 700, 64, 0}, {0, 945, 96, 0}},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        world->GetSystem<Input>().SetScreenSize(c.width, c.height);
+        const Rect got = InsetOf(AddBar(c.authored));
+        EXPECT_NEAR(got.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(got.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(got.height, c.expected.height, 1e-3f);
+    }
+}
+
+TEST_F(EnemyHealthTest, TheBarFollowsItsTargetThroughTheHealthCameraAndStaysWhenTheTargetIsGone) {
+    Camera* camera = AddHealthCamera();
+    Entity* main = world->CreateEntity("Main");
+    main->tag = "MainCamera";
+    main->AddComponent<Camera>();
+    main->transform().SetPosition(Vec3(50, 0, 0));  // a different view: not the one the bar uses
+    Entity* target = world->CreateEntity("Soldier");
+    target->transform().SetPosition(Vec3(0, 0, 10));
+    Entity* bar = AddBar({0, 0, 64, 8}, target);
+    Frames(1);
+    auto* health = bar->GetComponent<EnemyHealth>();
+    EXPECT_TRUE(Math::Approximately(health->wantedPos, Vec3(0.5f, 0.5f, 10)));
+    EXPECT_TRUE(Math::Approximately(bar->transform().position(), Vec3(0.5f, 0.5f, 10)));
+
+    target->transform().SetPosition(Vec3(3, 2, 10));
+    Frames(1);
+    const Vec3 expected = camera->WorldToViewportPoint(Vec3(3, 2, 10));
+    EXPECT_GT(expected.x, 0.5f);
+    EXPECT_TRUE(Math::Approximately(bar->transform().position(), expected));
+
+    world->Destroy(target);
+    Frames(1);
+    camera->entity()->transform().SetPosition(Vec3(-5, 0, 0));
+    Frames(3);
+    EXPECT_TRUE(Math::Approximately(bar->transform().position(), expected));
+    EXPECT_TRUE(Math::Approximately(health->wantedPos, expected));
+}
+
+TEST_F(EnemyHealthTest, WithoutAHealthCameraTheBarStaysAndSaysSoOnce) {
+    Entity* target = world->CreateEntity("Soldier");
+    target->transform().SetPosition(Vec3(0, 0, 10));
+    Entity* bar = AddBar({0, 0, 64, 8}, target);
+    bar->transform().SetPosition(Vec3(0.2f, 0.3f, 0));
+    Frames(5);
+    EXPECT_EQ(bar->transform().position(), Vec3(0.2f, 0.3f, 0));
+    EXPECT_EQ(Log::Count("no camera tagged \"HealthCamera\""), 1u);
+}
+
+TEST_F(EnemyHealthTest, ShortLivedObjectsGoAfterTheirTime) {
+    for (float time : {0.5f, 2.0f}) {
+        SCOPED_TRACE(time);
+        auto e = world->NewDetachedEntity("Debris");
+        e->AddComponent<DestroyObjectInTime>()->time = time;
+        Handle<Entity> debris(world->Attach(std::move(e)));
+        const int frames = static_cast<int>(time * 60);
+        Frames(frames - 1);
+        EXPECT_TRUE(debris);
+        Frames(2);
+        EXPECT_FALSE(debris);
+    }
+}
+
+}  // namespace
+}  // namespace vx::game::test
