@@ -23,7 +23,12 @@ void Transform::MarkDirty() {
     version_ = ++versionCounter;
     dirty_ = true;
     if (!entity()) return;
-    for (const auto& child : entity()->children()) child->transform().MarkDirty();
+    // A dirty transform's whole subtree is dirty already (recomputing a child recomputes its
+    // parent first), and its versions moved on when it became dirty, so whoever last read it
+    // sees a new version either way. Posing many bones of one figure in a frame then costs one
+    // walk of the figure, not one per bone.
+    for (const auto& child : entity()->children())
+        if (!child->transform().dirty_) child->transform().MarkDirty();
 }
 
 void Transform::Recompute() const {
