@@ -48,9 +48,10 @@ public:
                     {"name": "Spine", "transform": {"position": [0, 3, 0]}}]}]}]})");
         data.Write("prefabs/Corpse2.json", R"({"name": "Corpse2"})");
         data.Write("prefabs/Skull.json", R"({"name": "Skull"})");
+        // The receivers only pass the bullet on; kept switched off, it never flies or expires.
         bulletEntity = world_.CreateEntity("Bullet");
+        bulletEntity->SetActive(false);
         bullet = bulletEntity->AddComponent<AS_Bullet>();
-        bullet->SetEnabled(false);
     }
     ~DamageScene() {
         Paths::SetInstalledDataPath(installed_);

@@ -191,7 +191,9 @@ TEST_F(SoldierDamageTest, TheSoldierGoesAtOnceAndIsRemovedAfterASecondItsCorpseA
     EXPECT_EQ(GameManager::enemiesKilled, 1);
 }
 
-// Behaviours of the soldier kinds by type name; each hurt reaction is counted.
+// Behaviours of the soldier kinds by type name; each hurt reaction is counted. The counter is a
+// type of its own derived from the kind (the built-in one, or a stand-in of that name), so a look-up
+// by the kind's name finds it and its hurt reaction is the counter's.
 struct HurtKind {
     const char* type;
     int enemyType;
@@ -202,14 +204,18 @@ std::map<std::string, int>& Hurts() {
     return hurts;
 }
 
-const TypeInfo& HurtCounter(const std::string& type) {
-    const TypeInfo& info = vx::test::PartType(type, {});
-    if (!info.FindOperation("HurtAndShootAgain")) {
-        auto& editable = const_cast<TypeInfo&>(info);
-        editable.operations.push_back({"HurtAndShootAgain", ArgKind::None,
-                                       [](Component& c, const Arg&) { ++Hurts()[c.GetType().name]; }});
+const TypeInfo& HurtCounter(const std::string& kind) {
+    static std::map<std::string, std::unique_ptr<TypeInfo>> counters;
+    std::unique_ptr<TypeInfo>& counter = counters[kind];
+    if (!counter) {
+        counter = std::make_unique<TypeInfo>();
+        counter->name = kind + "HurtCounter";
+        counter->base = &vx::test::PartType(kind, {});
+        counter->operations.push_back({"HurtAndShootAgain", ArgKind::None,
+                                       [kind](Component&, const Arg&) { ++Hurts()[kind]; }});
+        Types::Register(*counter);
     }
-    return info;
+    return *counter;
 }
 
 TEST_F(SoldierDamageTest, ABodyHitCallsTheHurtReactionOfTheSoldiersKindBeforeItsPointsGo) {
@@ -223,9 +229,7 @@ TEST_F(SoldierDamageTest, ABodyHitCallsTheHurtReactionOfTheSoldiersKindBeforeIts
         s.damage->EnemyType = k.enemyType;
         // Every kind is on the soldier; only the one its type names reacts.
         for (const HurtKind& other : kinds) {
-            const TypeInfo& type = HurtCounter(other.type);
-            ASSERT_EQ(type.create, nullptr) << other.type << " is built in; count its own hurt reaction";
-            s.root->AddComponent(std::make_unique<vx::test::StandIn>(type));
+            s.root->AddComponent(std::make_unique<vx::test::StandIn>(HurtCounter(other.type)));
         }
         Frames(1);
         s.body->healthDecreaseFactor = 1;
