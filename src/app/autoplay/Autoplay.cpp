@@ -24,6 +24,7 @@
 #include "game/level/Timer.h"
 #include "game/menus/LevelSelection.h"
 #include "game/results/LevelRewards.h"
+#include "game/weapons/Gun.h"
 
 namespace vx::app {
 namespace {
@@ -37,8 +38,11 @@ const char* const kAmmo = "HUD/BulletsText";
 // Beyond this distance the scope is worth its narrower view.
 constexpr float kZoomDistance = 45;
 // A view that turns less than this between frames has settled after a drag.
-constexpr float kSettledDegrees = 0.01f;
-constexpr int kMaxSettleFrames = 40;
+// Part of the remaining error a drag takes away: the rest waits for the next look.
+constexpr float kGain = 0.6f;
+// How long the bot tries to come onto one soldier, and how long it then looks elsewhere.
+constexpr double kGiveUpSeconds = 4;
+constexpr double kIgnoreSeconds = 8;
 
 float Yaw(const Vec3& d) { return Math::kRad2Deg * std::atan2(d.x, d.z); }
 float Pitch(const Vec3& d) { return Math::kRad2Deg * std::asin(std::clamp(d.y, -1.0f, 1.0f)); }
@@ -125,18 +129,14 @@ void Autoplay::Frame() {
         SetFire(false);
         return;  // the intro or the flight: nothing to aim yet
     }
-    const Transform& view = cam->transform();
-    const Vec3 eye = view.position();
-    const Vec3 forward = view.forward();
-
-    // Let the view come to rest after a drag before judging the aim again.
-    const float turned = AngleBetween(forward, lastForward_);
-    lastForward_ = forward;
-    if (settleFrames_ > 0 && turned > kSettledDegrees && settleFrames_ < kMaxSettleFrames) {
-        ++settleFrames_;
+    // Bullets leave the muzzle along its line, which is what the tracers show a player.
+    const Entity* muzzle = Muzzle();
+    if (!muzzle) {
+        SetFire(false);
         return;
     }
-    settleFrames_ = 0;
+    const Vec3 eye = muzzle->transform().position();
+    const Vec3 forward = muzzle->transform().forward();
 
     Target target;
     if (!FindTarget(eye, target)) {
@@ -160,17 +160,25 @@ void Autoplay::ContinueIntro() {
     }
 }
 
+const Entity* Autoplay::Muzzle() const {
+    for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
+        if (gun->Active && gun->bulletPoint) return gun->bulletPoint.get();
+    return nullptr;
+}
+
 bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const Entity* own = cam ? &cam->entity()->Root() : nullptr;
-    const Vec3 forward = cam->transform().forward();
+    const Vec3 forward = Muzzle()->transform().forward();
     bool found = false;
     bool foundVisible = false;
+    const double now = world_.time().time;
     for (Collider* c : world_.FindObjectsOfType<Collider>()) {
         Entity* e = c->entity();
-        if (e->tag != "Enemy" || !c->enabled()) continue;
+        if (e->tag != "Enemy") continue;
         auto* soldier = e->GetComponentInParent<game::Soldier>();
         if (!soldier) continue;
+        if (auto it = ignoreUntil_.find(soldier->entity()); it != ignoreUntil_.end() && it->second > now) continue;
         Target t;
         t.soldier = soldier->entity();
         t.point = WorldCentre(*c);
@@ -180,7 +188,8 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         const Vec3 to = t.point - eye;
         const float dist = glm::length(to);
         if (dist < 1e-3f) continue;
-        const bool visible = FirstHit(world_, eye, to / dist, dist + 0.5f, own) == e;
+        const Entity* first = FirstHit(world_, eye, to / dist, dist + 0.5f, own);
+        const bool visible = first && first->GetComponentInParent<game::Soldier>() == soldier;
         // Visible first, then the dangerous kinds, the heads, and the smallest turn.
         t.score = (visible ? 1000.0f : 0.0f) + 100.0f * Danger(*t.soldier) + (t.head ? 50.0f : 0.0f) -
                   AngleBetween(forward, to);
@@ -205,13 +214,28 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
 
     const bool onTarget = std::abs(dYaw) < tolerance && std::abs(dPitch) < tolerance;
     SetFire(onTarget && visible_);
-    if (onTarget) return;
+    // A soldier the view cannot come onto (beyond the rig's stops) is left for a while.
+    const double now = world_.time().time;
+    if (target.soldier != chosen_ || onTarget) {
+        chosen_ = target.soldier;
+        chosenSince_ = now;
+    } else if (now - chosenSince_ > kGiveUpSeconds) {
+        ignoreUntil_[chosen_] = now + kIgnoreSeconds;
+        chosen_ = nullptr;
+    }
 
-    // The pad trails the finger by halving the gap each frame, so a move travels twice its length.
-    const float perPixelX = 2 * pad->TouchSensMult * aim->sensitivityX * aim->sensitivityXMult;
-    const float perPixelY = 2 * pad->TouchSensMult * aim->sensitivityY * aim->sensitivityYMult;
+    // The turn already on its way: the view eases toward the aim, and the pad trails the finger
+    // by halving the gap each frame, so a move travels twice its length in all.
+    const float perPixelX = pad->TouchSensMult * aim->sensitivityX * aim->sensitivityXMult;
+    const float perPixelY = pad->TouchSensMult * aim->sensitivityY * aim->sensitivityYMult;
     if (perPixelX <= 0 || perPixelY <= 0) return;
-    Drag(dYaw / perPixelX, dPitch / perPixelY);
+    const game::TouchScreenVal& area = pad->touchAim;
+    const Vec2 trail = area.IsPressed && fingerDown_ ? area.controllerPositionNext - area.controllerPositionTemp : Vec2(0);
+    const float comingYaw = aim->rotationXtemp - aim->rotationX + 2 * trail.x * perPixelX;
+    const float comingPitch = aim->rotationYtemp - aim->rotationY - 2 * trail.y * perPixelY;
+    const float wantYaw = dYaw - comingYaw, wantPitch = dPitch - comingPitch;
+    if (std::abs(wantYaw) < 0.25f * tolerance && std::abs(wantPitch) < 0.25f * tolerance) return;
+    Drag(kGain * wantYaw / (2 * perPixelX), kGain * wantPitch / (2 * perPixelY));
 }
 
 void Autoplay::Drag(float dx, float dy) {
@@ -237,7 +261,6 @@ void Autoplay::Drag(float dx, float dy) {
     }
     finger_ = next;
     input.TouchMove(kFinger, finger_.x, finger_.y);
-    settleFrames_ = 1;
 }
 
 void Autoplay::SetFire(bool on) {
@@ -253,7 +276,6 @@ void Autoplay::SetZoom(bool on) {
     if (!cam || cam->zooming == on || now < nextZoomClick_) return;
     if (world_.GetSystem<UiSystem>().Click(kZoom)) {
         nextZoomClick_ = now + 1.0;
-        settleFrames_ = 1;
     }
 }
 
@@ -268,8 +290,8 @@ void Autoplay::CountShots() {
     if (ammo >= 0 && lastAmmo_ >= 0 && ammo < lastAmmo_) {
         const int fired = lastAmmo_ - ammo;
         shots_ += fired;
-        if (auto* cam = world_.FindObjectOfType<game::CamZoom>())
-            if (LookingAtEnemy(cam->transform().position(), cam->transform().forward())) hits_ += fired;
+        if (const Entity* muzzle = Muzzle())
+            if (LookingAtEnemy(muzzle->transform().position(), muzzle->transform().forward())) hits_ += fired;
     }
     lastAmmo_ = ammo;
 }

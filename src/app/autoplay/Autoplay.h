@@ -2,6 +2,7 @@
 // The bot that plays a level as a player would: it looks at the scene the way the screen shows
 // it (what is active, what the crosshair ray meets, the HUD) and answers only with inputs —
 // touches on the aiming area and presses of the HUD's buttons. It never writes game state.
+#include <map>
 #include <string>
 
 #include "engine/Math.h"
@@ -44,6 +45,7 @@ private:
     };
 
     void ContinueIntro();
+    const Entity* Muzzle() const;
     bool FindTarget(const Vec3& eye, Target& out);
     void AimAt(const Vec3& eye, const Vec3& forward, const Target& target);
     void Drag(float dx, float dy);
@@ -64,8 +66,6 @@ private:
     bool fingerDown_ = false;
     bool fingerLiftedThisFrame_ = false;
     Vec2 finger_{0};
-    int settleFrames_ = 0;
-    Vec3 lastForward_{0};
 
     bool firing_ = false;
     bool onEnemyWhileFiring_ = false;
@@ -74,6 +74,9 @@ private:
     int lastAmmo_ = -1;
 
     bool visible_ = false;  // the chosen target is in plain view
+    const Entity* chosen_ = nullptr;
+    double chosenSince_ = 0;
+    std::map<const Entity*, double> ignoreUntil_;
 
     int shots_ = 0;
     int hits_ = 0;

@@ -94,6 +94,8 @@ void DesktopApp::PumpEvents() {
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
             window_->ToggleFullscreen();
         } else {
+            const bool pressed = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN;
+            if (pressed && onPlayerInput_) onPlayerInput_();
             input_.Handle(e);
         }
     }
