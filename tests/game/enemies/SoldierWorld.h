@@ -79,7 +79,7 @@ public:  // table cases build their soldiers through a reference to the fixture
         shoot->player = player;
         shoot->projectile = Prefab{"EnemyBullet"};
         root->AddComponent<Animator>()->controller = "SoldierSpy";
-        T* kind = root->template AddComponent<T>();
+        root->template AddComponent<T>();
         auto* pose = root->AddComponent<BodyRotateSegmentEnemy>();
         pose->rotateSegment = spine;
         pose->segmentRotateDegree = 10;
