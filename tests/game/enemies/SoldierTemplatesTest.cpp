@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ByTypeName.h"
 #include "SoldierWorld.h"
 
@@ -35,6 +36,10 @@ TEST_F(SoldierTemplatesTest, EveryKindFightsFromItsTemplateWithoutErrors) {
         {"SoldierShotgunner", "EnemyShotGun", {"Shoot", "Reload", "Idle"}},
         {"SoldierSniper", "EnemySniper", {"Shoot", "Reload", "Idle"}},
     };
+    // The soldiers' health bars follow their heads through the rig's health camera.
+    Entity* healthCamera = world->CreateEntity("HealthCamera");
+    healthCamera->tag = "HealthCamera";
+    healthCamera->AddComponent<Camera>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateName);
         Log::ClearLines();
