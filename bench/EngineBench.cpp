@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/Log.h"
 #include "engine/World.h"
+
+#include "AllocCounter.h"
 
 namespace {
 
@@ -15,16 +19,22 @@ public:
 }  // namespace
 VX_DESCRIBE(Idle) { t.VX_OP(Poke); }
 
-// Frame overhead with 10,000 behaviours that do nothing.
+// Frame overhead with behaviours that do nothing: the cost of each should not grow with their number.
 static void BM_FrameWithIdleBehaviours(benchmark::State& state) {
     vx::Log::SetConsole(false);
     vx::World world;
-    for (int i = 0; i < 10000; ++i) world.CreateEntity("e")->AddComponent<Idle>();
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) world.CreateEntity("e")->AddComponent<Idle>();
     world.Step(1 / 60.f);
+    const bench::AllocationScope allocations;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) world.Step(1 / 60.f);
-    state.SetLabel("10000 behaviours");
+    const double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    state.counters["ns/behaviour"] = perFrame / count * 1e9;
+    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FrameWithIdleBehaviours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 pending scheduled calls and 10,000 routines waiting in seconds.
 static vx::Routine WaitLong() { co_await vx::WaitSeconds(1e9); }

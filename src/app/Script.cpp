@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/Behaviour.h"
@@ -138,7 +139,9 @@ Arg ArgFromText(std::string_view text) {
     if (j.is_number_unsigned() && j.get<unsigned long long>() <= INT_MAX) return static_cast<int>(j.get<long long>());
     if (j.is_number_integer() && !j.is_number_unsigned() && j.get<long long>() >= INT_MIN)
         return static_cast<int>(j.get<long long>());
-    if (j.is_number()) return static_cast<float>(j.get<double>());
+    // A number beyond the float range stays text: the call then refuses it instead of getting infinity.
+    if (j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max())
+        return static_cast<float>(j.get<double>());
     if (j.is_string()) return j.get<std::string>();
     return std::string(text);
 }

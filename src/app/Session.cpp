@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/json/JsonText.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/scene/SceneManager.h"
@@ -35,6 +37,8 @@ void ChooseLevelOf(const std::string& scene) {
 }
 
 const double kTimeEpsilon = 1e-9;
+// Far beyond any hand-written or recorded script; a bigger "script" is the wrong file.
+constexpr size_t kMaxScriptBytes = 8u << 20;
 
 }  // namespace
 
@@ -98,14 +102,27 @@ bool Session::Begin() {
 
 bool Session::OpenScript() {
     if (options_.script.empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options_.script, ec)) {
+        Log::Error("the script '{}' is a folder, not a file", options_.script);
+        return false;
+    }
     std::ifstream in(options_.script, std::ios::binary);
     if (!in) {
         Log::Error("cannot read the script '{}'", options_.script);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    script_ = ParseScript(text.str());
+    // Read in pieces up to the limit: the file may be a device or a pipe of no known size.
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            Log::Error("the script '{}' is larger than {} MB", options_.script, kMaxScriptBytes >> 20);
+            return false;
+        }
+    }
+    script_ = ParseScript(text);
     for (const std::string& e : script_.errors) Log::Error("{}", e);
     return true;
 }
@@ -170,7 +187,7 @@ int Session::End(Json* reportOut) {
     Prefs::Close();
     Log::SetFile("");
     int code = ok ? 0 : 1;
-    const std::string text = report.dump(2) + "\n";
+    const std::string text = JsonText::Dump(report, 2) + "\n";
     if (options_.report == "-") {
         std::cout << text << std::flush;
     } else if (!options_.report.empty()) {

@@ -21,6 +21,8 @@ Entity* EntityOf(const Component* component);
 std::string ReadRecord(const TypeInfo& record, void* object, const Json& j, const ReadContext& ctx);
 Json WriteRecord(const TypeInfo& record, const void* object, const WriteContext& ctx);
 std::string Expected(const char* what, const Json& got);
+// "... is beyond the float range": the number would become infinity.
+std::string BeyondFloat(const Json& got);
 }  // namespace detail
 
 template <class T, class = void>
@@ -93,6 +95,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) return detail::Expected("a number", j);
         const double d = j.get<double>();
         if (!std::isfinite(d)) return "number is not finite";
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return detail::BeyondFloat(j);
         v = static_cast<T>(d);
         return {};
     }
@@ -116,6 +119,7 @@ std::string ReadFloats(float* out, const Json& j) {
     if (!j.is_array() || j.size() != N) return Expected(N == 2 ? "an array of 2 numbers" : N == 3 ? "an array of 3 numbers" : "an array of 4 numbers", j);
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return Expected("a finite number", j[i]);
+        if (std::fabs(j[i].get<double>()) > std::numeric_limits<float>::max()) return BeyondFloat(j[i]);
     }
     for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
     return {};

@@ -1,10 +1,13 @@
 #include "engine/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "engine/Utf8.h"
 
 namespace vx {
 
@@ -48,8 +51,12 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 }  // namespace
 
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view raw) {
     State& s = S();
+    // Lines quote file names, script text and values as they came; keep them writable as JSON.
+    std::string cleaned;
+    if (!Utf8::IsValid(raw)) cleaned = Utf8::Sanitize(raw);
+    const std::string_view text = cleaned.empty() ? raw : std::string_view(cleaned);
     if (s.lines.size() < kMaxCapturedLines) s.lines.push_back({s.frame, s.t, level, std::string(text)});
     if (s.console) {
         if (!s.consoleLogger) {
@@ -68,7 +75,7 @@ void SetClock(long frame, double gameTime) {
 
 void SetConsole(bool enabled) { S().console = enabled; }
 
-void SetFile(const std::string& path) {
+void SetFile(const std::string& path, size_t maxBytes, size_t keptFiles) {
     State& s = S();
     if (s.fileLogger) {
         s.fileLogger->flush();
@@ -77,7 +84,8 @@ void SetFile(const std::string& path) {
     }
     if (path.empty()) return;
     try {
-        s.fileLogger = spdlog::basic_logger_st("vexhold-file", path);
+        // A busy run writes megabytes a minute: the file is rotated, never grown without end.
+        s.fileLogger = spdlog::rotating_logger_st("vexhold-file", path, std::max<size_t>(maxBytes, 1), keptFiles);
         s.fileLogger->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
         s.fileLogger->flush_on(spdlog::level::warn);
     } catch (const spdlog::spdlog_ex& e) {

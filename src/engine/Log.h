@@ -37,8 +37,12 @@ void SetClock(long frame, double gameTime);
 
 // Console output is on by default; tests and the headless runner may turn it off.
 void SetConsole(bool enabled);
-// Also write every line to this file (appending); an empty path closes the file.
-void SetFile(const std::string& path);
+// Also write every line to this file (appending); an empty path closes the file. Once the
+// file reaches `maxBytes` it becomes "<name>.1.<ext>" (older ones shift up to `keptFiles`) and
+// a new one is started.
+constexpr size_t kLogFileBytes = 4u << 20;
+constexpr size_t kLogFilesKept = 2;
+void SetFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_t keptFiles = kLogFilesKept);
 
 const std::vector<LogLine>& Lines();
 void ClearLines();

@@ -12,6 +12,7 @@
 #include "engine/Entity.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/json/JsonText.h"
 
 namespace vx {
 
@@ -206,10 +207,12 @@ Component* FindComponentOn(Entity* entity, const TypeInfo& type) {
 Entity* EntityOf(const Component* component) { return component ? component->entity() : nullptr; }
 
 std::string Expected(const char* what, const Json& got) {
-    std::string text = got.dump();
+    std::string text = JsonText::Dump(got);
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     return std::string("expected ") + what + ", got " + text;
 }
+
+std::string BeyondFloat(const Json& got) { return JsonText::Dump(got) + " is beyond the float range"; }
 
 std::string ReadRecord(const TypeInfo& record, void* object, const Json& j, const ReadContext& ctx) {
     if (!j.is_object()) return Expected("an object", j);
@@ -251,6 +254,7 @@ std::string Codec<Color>::Read(Color& c, const Json& j, const ReadContext&) {
         float f[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return detail::Expected("a number", j[i]);
+            if (std::fabs(j[i].get<double>()) > std::numeric_limits<float>::max()) return detail::BeyondFloat(j[i]);
             f[i] = j[i].get<float>();
         }
         c = {f[0], f[1], f[2], f[3]};

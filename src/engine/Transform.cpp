@@ -14,6 +14,10 @@ uint64_t versionCounter = 1;
 
 uint64_t Transform::LatestVersion() { return versionCounter; }
 
+Transform::~Transform() {
+    if (watcher_) watcher_->TransformDestroyed(*this);
+}
+
 Transform* Transform::parentTransform() const {
     Entity* p = entity() ? entity()->parent() : nullptr;
     return p ? &p->transform() : nullptr;
@@ -22,6 +26,7 @@ Transform* Transform::parentTransform() const {
 void Transform::MarkDirty() {
     version_ = ++versionCounter;
     dirty_ = true;
+    if (watcher_) watcher_->TransformChanged(*this);
     if (!entity()) return;
     // A dirty transform's whole subtree is dirty already (recomputing a child recomputes its
     // parent first), and its versions moved on when it became dirty, so whoever last read it

@@ -4,11 +4,26 @@
 
 namespace vx {
 
+class Transform;
+
+// Told of every change of a transform it watches (its own or an ancestor's), as it happens,
+// and of the transform's end.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+    virtual void TransformDestroyed(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Placement of an entity: local position, rotation and scale relative to its parent.
 // World values are cached and recomputed when this transform or an ancestor changes.
 class Transform : public Component {
     VX_COMPONENT(Transform, Component)
 public:
+    ~Transform() override;
+
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
@@ -48,6 +63,9 @@ public:
     uint64_t version() const { return version_; }
     // The newest version handed out to any transform; unchanged means no transform changed.
     static uint64_t LatestVersion();
+    // One watcher a transform (the physics world of its colliders and body); null for none.
+    void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class Entity;
@@ -63,6 +81,7 @@ private:
     mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace vx

@@ -55,7 +55,8 @@ void World::Step(float unscaledDeltaTime) {
     ++time_.frameCount;
     Log::SetClock(time_.frameCount, time_.time);
     frameStage_ = 1;
-    for (WorldSystem* s : SystemList()) s->BeginFrame(*this);
+    auto systems = SystemList();
+    for (WorldSystem* s : *systems) s->BeginFrame(*this);
 
     frameStage_ = 2;
     RunStarts();
@@ -68,7 +69,8 @@ void World::Step(float unscaledDeltaTime) {
     frameStage_ = 6;
     RunRoutines(false);
     frameStage_ = 7;
-    for (WorldSystem* s : SystemList()) s->Animate(*this, time_.deltaTime);
+    systems = SystemList();
+    for (WorldSystem* s : *systems) s->Animate(*this, time_.deltaTime);
     frameStage_ = 8;
     ForEachRunning(kHookLateFrame, [](Behaviour& b) { b.OnLateFrame(); });
     frameStage_ = 9;
@@ -76,7 +78,8 @@ void World::Step(float unscaledDeltaTime) {
     frameStage_ = 10;
     RunRoutines(true);
     RunRemovals();
-    for (WorldSystem* s : SystemList()) s->EndFrame(*this);
+    systems = SystemList();
+    for (WorldSystem* s : *systems) s->EndFrame(*this);
     frameStage_ = 0;
     inFrame_ = false;
 }
@@ -151,7 +154,8 @@ void World::RunPhysics() {
         time_.inPhysicsStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         ForEachRunning(kHookPhysicsStep, [](Behaviour& b) { b.OnPhysicsStep(); });
-        for (WorldSystem* s : SystemList()) s->PhysicsStep(*this, time_.fixedDeltaTime);
+        const auto systems = SystemList();
+        for (WorldSystem* s : *systems) s->PhysicsStep(*this, time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }
@@ -282,6 +286,11 @@ void World::KeepAcrossLoads(Entity* root) {
 }
 
 bool World::IsPersistent(const Entity* root) const { return root && !root->parent_ && root->persistent_; }
+
+void World::SceneAttached() {
+    const auto systems = SystemList();
+    for (WorldSystem* s : *systems) s->SceneAttached(*this);
+}
 
 void World::ClearScene() {
     while (!roots_.empty()) RemoveEntityNow(roots_.back().get());
@@ -548,7 +557,8 @@ void World::RunRoutines(bool endOfFrame) {
 
 void World::SetBackground(bool paused) {
     background_ = paused;
-    for (WorldSystem* s : SystemList()) s->Background(*this, paused);
+    const auto systems = SystemList();
+    for (WorldSystem* s : *systems) s->Background(*this, paused);
     ForEachBehaviour([&](Behaviour& b) {
         if (b.entity()->IsActiveInHierarchy()) b.OnBackground(paused);
     });
@@ -560,16 +570,14 @@ void World::Quit() {
     ForEachBehaviour([&](Behaviour& b) {
         if (b.entity()->IsActiveInHierarchy()) b.OnQuit();
     });
-    for (WorldSystem* s : SystemList()) s->Quit(*this);
+    const auto systems = SystemList();
+    for (WorldSystem* s : *systems) s->Quit(*this);
 }
 
-std::vector<WorldSystem*> World::SystemList() const {
-    // A copy: a system created inside a hook (a component activated by a callback) is inserted
-    // by its order and must not shift the list being walked; it joins from the next hook on.
-    std::vector<WorldSystem*> list;
-    list.reserve(systems_.size());
-    for (const auto& s : systems_) list.push_back(s.get());
-    return list;
+std::shared_ptr<const std::vector<WorldSystem*>> World::SystemList() const {
+    // Shared, not copied: a system created inside a hook (a component activated by a callback)
+    // makes a new list, so the one being walked stays as it was; it joins from the next hook on.
+    return systemList_;
 }
 
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) {
@@ -578,6 +586,10 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) 
                                 [](int order, const auto& s) { return order < s->Order(); });
     systems_.insert(pos, std::move(system));
     systemIndex_[key] = raw;
+    auto list = std::make_shared<std::vector<WorldSystem*>>();
+    list->reserve(systems_.size());
+    for (const auto& s : systems_) list->push_back(s.get());
+    systemList_ = std::move(list);
 }
 
 void World::NotifyActiveChanged(Entity& e, bool active) {

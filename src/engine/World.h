@@ -28,6 +28,9 @@ public:
     virtual void PhysicsStep(World&, float step) {}    // step 3, after the behaviours' physics steps
     virtual void Animate(World&, float dt) {}          // step 7
     virtual void EndFrame(World&) {}                   // step 10, after due removals
+    // A loaded scene's entities were just attached (between frames' steps); systems build what
+    // they can at once rather than in the first frames of play.
+    virtual void SceneAttached(World&) {}
     virtual void EntityActiveChanged(Entity&, bool active) {}
     virtual void Background(World&, bool paused) {}
     virtual void Quit(World&) {}
@@ -114,6 +117,9 @@ public:
     const std::vector<std::unique_ptr<Entity>>& persistentRoots() const { return persistentRoots_; }
     // Removes every non-persistent root now (disable and removal steps run).
     void ClearScene();
+    // A loaded scene's roots were just attached: lets the systems prepare for it (the scene
+    // manager calls this; so can code that builds a scene itself).
+    void SceneAttached();
 
     // --- messages ---
     // Calls `operation` on every behaviour of `entity` that has it; no receiver is no error.
@@ -180,7 +186,7 @@ private:
     };
 
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
-    std::vector<WorldSystem*> SystemList() const;
+    std::shared_ptr<const std::vector<WorldSystem*>> SystemList() const;
     const std::vector<Behaviour*>& BehaviourOrder();
     // Walks every behaviour in scene order. While it walks, the list is not rebuilt and nothing
     // is removed, so the pointers stay valid; behaviours added meanwhile join next time.
@@ -200,12 +206,17 @@ private:
         BehaviourOrder();
         const std::vector<Behaviour*>& list = stepOrder_[HookIndex(hook)];
         ++iterating_;
-        for (size_t i = 0; i < list.size(); ++i) {
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            // Behaviours lie all over the heap: asking for one a few steps ahead keeps the
+            // cost of each flat however many there are.
+            if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
             Behaviour& b = *list[i];
             if (b.started_ && b.enableCalled_) f(b);
         }
         --iterating_;
     }
+    static constexpr size_t kPrefetchAhead = 8;
     static constexpr int HookIndex(StepHook hook) {
         return hook == kHookPhysicsStep ? 0 : hook == kHookFrame ? 1 : hook == kHookLateFrame ? 2 : 3;
     }
@@ -240,6 +251,8 @@ private:
     std::vector<Removal> removals_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // systems_ in order, for walks
+    std::shared_ptr<const std::vector<WorldSystem*>> systemList_ = std::make_shared<std::vector<WorldSystem*>>();
     std::map<std::type_index, WorldSystem*> systemIndex_;
     mutable std::set<std::string> reportedUnknown_;  // "Type.Operation", reported once per world
 

@@ -131,3 +131,45 @@ TEST_F(PhysicsBadInputTest, BadValuesAreRefusedOrCorrectedWithAnError) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// Huge but finite values, once scaled, gave Bullet infinite bounds; with enough colliders for a
+// tree rebuild that corrupted the heap. Each case spoils one collider among many.
+TEST_F(PhysicsBadInputTest, HugeFiniteShapesAndPlacesStayOutOfPhysics) {
+    const struct {
+        const char* name;
+        const char* error;
+        std::function<void(Entity*)> spoil;
+        size_t hitsAlongTheRow;  // the spoiled shape is dropped, or stays where it last was
+    } cases[] = {
+        {"scale 1e38", "beyond", [](Entity* e) { e->transform().SetLocalScale(Vec3(1e38f)); }, 79},
+        {"box size 1e38", "beyond", [](Entity* e) { e->GetComponent<BoxCollider>()->SetSize(Vec3(1, 1e38f, 1)); }, 79},
+        {"centre 1e38", "beyond", [](Entity* e) { e->GetComponent<BoxCollider>()->SetCenter(Vec3(1e38f, 0, 0)); }, 79},
+        {"sphere radius 3e38", "beyond", [](Entity* e) { e->AddComponent<SphereCollider>()->radius = 3e38f; }, 80},
+        {"position 1e38", "position", [](Entity* e) { e->transform().SetPosition(Vec3(0, 1e38f, 0)); }, 80},
+        {"position 2e6", "position", [](Entity* e) { e->transform().SetPosition(Vec3(2e6f, 0, 0)); }, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entity*> boxes;
+        for (int i = 0; i < 80; ++i) boxes.push_back(BoxAt("B" + std::to_string(i), Vec3(3.0f * i, 0, 0)));
+        Steps(1);
+        Log::ClearLines();
+        c.spoil(boxes[40]);
+        Steps(5);
+        EXPECT_TRUE(Log::Contains(c.error, LogLevel::Error)) << "no error naming '" << c.error << "'";
+        // The other colliders still answer rays, and the spoiled one answers none of them.
+        for (int i : {0, 39, 41, 79}) {
+            const auto hit = Physics::Raycast(Vec3(3.0f * i, 10, 0), Vec3(0, -1, 0), 20);
+            ASSERT_TRUE(hit) << i;
+            EXPECT_EQ(hit->entity.get(), boxes[i]) << i;
+        }
+        EXPECT_EQ(Physics::RaycastAll(Vec3(-10, 0.2f, 0.2f), Vec3(1, 0, 0), 300).size(), c.hitsAlongTheRow);
+        world->ClearScene();
+    }
+}
+
+}  // namespace
+}  // namespace vx::test

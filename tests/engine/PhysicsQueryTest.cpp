@@ -217,13 +217,15 @@ TEST_F(PhysicsQueryTest, QueriesHitTriggers) {
 
 // Casts random rays through the query trees and through every collider in turn: both must
 // find the same colliders at the same distances, and the nearest-hit query the nearest of them.
-size_t ExpectTreesAgreeWithEveryCollider(PhysicsWorld& physics, int rays) {
+// Rays beyond the random ones are aimed at each of `targets` (the places of what just changed).
+size_t ExpectTreesAgreeWithEveryCollider(PhysicsWorld& physics, int rays, const std::vector<Vec3>& targets = {}) {
     std::vector<RaycastHit> fast, slow;
     size_t total = 0;
-    for (int r = 0; r < rays; ++r) {
+    for (int r = 0; r < rays + static_cast<int>(targets.size()); ++r) {
         SCOPED_TRACE("ray " + std::to_string(r));
         const Vec3 origin = Random::InsideUnitSphere() * 20.0f;
-        const Vec3 direction = Random::InsideUnitSphere() + Vec3(0.01f, 0, 0);
+        const Vec3 direction = r < rays ? Random::InsideUnitSphere() + Vec3(0.01f, 0, 0)
+                                        : targets[static_cast<size_t>(r - rays)] - origin + Vec3(0.01f, 0, 0);
         const uint32_t mask = r % 4 == 0 ? Layers::kAll : Layers::kDefaultRaycast;
         physics.RaycastAll(origin, direction, 60, mask, fast);
         physics.RaycastAllBruteForce(origin, direction, 60, mask, slow);
@@ -317,6 +319,128 @@ TEST_F(PhysicsQueryTest, BroadPhaseFindsWhatTestingEveryColliderFinds) {
     ExpectTreesAgreeWithEveryCollider(physics(), 150);
     EXPECT_EQ(physics().RayTrees().switchedOff, 0u);
     EXPECT_EQ(physics().RayTrees().movers, 5u);
+}
+
+// Many changes in every frame, phase after phase: the trees are refitted, grown beside and
+// rebuilt as they go, and must answer exactly as testing every collider does after each frame.
+TEST_F(PhysicsQueryTest, TreesStayExactThroughFramesOfManyChanges) {
+    Random::Seed(23);
+    std::vector<Entity*> statics, kinematic, dynamic;
+    for (int i = 0; i < 400; ++i) {
+        Entity* e = Place("S" + std::to_string(i), Random::InsideUnitSphere() * 18.0f);
+        e->transform().SetRotation(Random::Rotation());
+        e->layer = i % 5 == 0 ? 2 : 0;
+        if (i % 2) Box(e, Vec3(Random::Range(0.3f, 2.0f), 1, 1));
+        else Sphere(e, Random::Range(0.3f, 1.5f));
+        statics.push_back(e);
+    }
+    for (int i = 0; i < 60; ++i) {
+        Entity* e = Place("K" + std::to_string(i), Random::InsideUnitSphere() * 15.0f);
+        e->AddComponent<CapsuleCollider>();
+        Body(e, 1, false)->isKinematic = true;
+        kinematic.push_back(e);
+    }
+    for (int i = 0; i < 20; ++i) {
+        Entity* e = Place("D" + std::to_string(i), Random::InsideUnitSphere() * 15.0f);
+        Box(e, Vec3(0.5f));
+        Body(e, 1, false)->SetVelocity(Random::InsideUnitSphere() * 20.0f);
+        dynamic.push_back(e);
+    }
+    Steps(12);
+    ExpectTreesAgreeWithEveryCollider(physics(), 60);
+
+    int added = 0;
+    auto alive = [](std::vector<Entity*>& list, int i) { return list[static_cast<size_t>(i) % list.size()]; };
+    const struct {
+        const char* what;
+        std::function<void(int frame)> change;
+    } phases[] = {
+        {"a few statics and every kinematic body move",
+         [&](int) {
+             for (int i = 0; i < 5; ++i) alive(statics, Random::Range(0, 400))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
+             for (Entity* e : kinematic) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.7f);
+         }},
+        {"the dynamic bodies asleep; two kinematic bodies jump far each frame",
+         [&](int frame) {
+             for (Entity* e : dynamic) e->GetComponent<RigidBody>()->Sleep();
+             for (int i = 0; i < 2; ++i) alive(kinematic, 2 * frame + i)->transform().SetPosition(Random::InsideUnitSphere() * 25.0f);
+         }},
+        {"a hundred statics move each frame",
+         [&](int) {
+             for (int i = 0; i < 100; ++i) alive(statics, Random::Range(0, 400))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
+         }},
+        {"kinematic bodies jump far",
+         [&](int) {
+             for (Entity* e : kinematic) e->transform().SetPosition(Random::InsideUnitSphere() * 25.0f);
+         }},
+        {"resized by the setters and by their fields",
+         [&](int frame) {
+             for (int i = frame; i < 400; i += 9) {
+                 if (auto* box = statics[i]->GetComponent<BoxCollider>()) box->SetSize(Vec3(Random::Range(0.2f, 3.0f)));
+                 else statics[i]->GetComponent<SphereCollider>()->radius = Random::Range(0.2f, 2.5f);  // seen after the step
+             }
+             for (int i = frame % 3; i < 60; i += 3) kinematic[i]->GetComponent<CapsuleCollider>()->SetRadius(Random::Range(0.2f, 1.2f));
+         }},
+        {"forty added each frame",
+         [&](int) {
+             for (int i = 0; i < 40; ++i) {
+                 Entity* e = Place("N" + std::to_string(added++), Random::InsideUnitSphere() * 18.0f);
+                 if (i % 4 == 0) {
+                     Sphere(e, 0.6f);
+                     Body(e, 1, false)->isKinematic = true;
+                     kinematic.push_back(e);
+                 } else {
+                     Box(e, Vec3(0.8f));
+                     statics.push_back(e);
+                 }
+             }
+         }},
+        {"thirty removed or switched off each frame",
+         [&](int frame) {
+             for (int i = 0; i < 30 && statics.size() > 50; ++i) {
+                 const size_t at = static_cast<size_t>(Random::Range(0, static_cast<int>(statics.size())));
+                 Entity* e = statics[at];
+                 statics.erase(statics.begin() + static_cast<std::ptrdiff_t>(at));
+                 if (i % 3 == 0) e->SetActive(false);
+                 else world->DestroyImmediate(e);
+             }
+             if (kinematic.size() > 10) {
+                 world->DestroyImmediate(kinematic.back());
+                 kinematic.pop_back();
+             }
+             if (frame % 2) world->DestroyImmediate(kinematic.front()), kinematic.erase(kinematic.begin());
+         }},
+        {"everything at once",
+         [&](int frame) {
+             for (int i = 0; i < 50; ++i) alive(statics, Random::Range(0, 1000))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
+             for (Entity* e : kinematic) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.5f);
+             for (int i = 0; i < 10; ++i) Box(Place("M" + std::to_string(added++), Random::InsideUnitSphere() * 18.0f), Vec3(1.2f));
+             world->DestroyImmediate(statics.back());
+             statics.pop_back();
+             if (frame % 3 == 0) alive(statics, frame)->GetComponent<Collider>()->SetCenter(Vec3(0, 1, 0));
+         }},
+    };
+    for (const auto& phase : phases) {
+        SCOPED_TRACE(phase.what);
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            phase.change(frame);
+            // Aimed at every body and at some statics, as well as at random.
+            std::vector<Vec3> targets;
+            for (const auto* list : {&kinematic, &dynamic})
+                for (Entity* e : *list) targets.push_back(e->transform().position());
+            for (size_t i = static_cast<size_t>(frame); i < statics.size(); i += 8) targets.push_back(statics[i]->transform().position());
+            ExpectTreesAgreeWithEveryCollider(physics(), 30, targets);  // before the step: queries bring the changes in
+            Steps(1);
+            targets.clear();
+            for (const auto* list : {&kinematic, &dynamic})
+                for (Entity* e : *list) targets.push_back(e->transform().position());
+            ExpectTreesAgreeWithEveryCollider(physics(), 30, targets);
+        }
+    }
+    // Left alone, the moved statics settle.
+    Steps(12);
+    ExpectTreesAgreeWithEveryCollider(physics(), 100);
 }
 
 // A big enough scene that its colliders sit in the settled tree: every change reaches the very

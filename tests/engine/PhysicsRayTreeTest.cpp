@@ -55,7 +55,7 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
         double nearest = 1e30;
         for (uint32_t i = 0; i < boxes.size(); ++i) {
             double enter, leave;
-            const bool open = Slab(origin, direction, boxes[i], reach, enter, leave);
+            const bool open = !boxes[i].Empty() && Slab(origin, direction, boxes[i], reach, enter, leave);
             const size_t seen = visited.count(i);
             EXPECT_LE(seen, 1u) << "box " << i;
             if (open && leave - enter > 1e-3) {
@@ -123,6 +123,45 @@ TEST(PhysicsRayTreeTest, CastsVisitExactlyTheBoxesTheRayCrosses) {
         EXPECT_EQ(items.size(), boxes.size());
         EXPECT_LE(tree.Depth(), 64);
         ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
+    }
+}
+
+// Boxes changed in place, one by one (up the tree) or all at once, some emptied: casts stay exact.
+TEST(PhysicsRayTreeTest, RefittedBoxesAreVisitedExactly) {
+    Random::Seed(5);
+    const struct {
+        const char* what;
+        bool all;      // RefitAll rather than one Refit per changed item
+        int every;     // every n-th item changes
+        float travel;  // how far a box moves
+        bool empty;    // changed boxes are emptied instead
+    } cases[] = {
+        {"a few move a little", false, 50, 1.0f, false},
+        {"a few jump across", false, 40, 80.0f, false},
+        {"all move", true, 1, 5.0f, false},
+        {"all jump across", true, 1, 80.0f, false},
+        {"some emptied one by one", false, 7, 0, true},
+        {"some emptied at once", true, 3, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bounds> boxes;
+        for (int i = 0; i < 1500; ++i) boxes.push_back(BoxAround(Random::InsideUnitSphere() * 40.0f, Vec3(Random::Range(0.2f, 2.0f))));
+        RayTree tree;
+        tree.Build(boxes);
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < boxes.size(); i += static_cast<size_t>(c.every)) {
+                const Vec3 centre = (boxes[i].lo + boxes[i].hi) * 0.5f + Random::InsideUnitSphere() * c.travel;
+                boxes[i] = c.empty ? Bounds{} : BoxAround(centre, Vec3(Random::Range(0.2f, 3.0f)));
+            }
+            if (c.all) {
+                tree.RefitAll([&](uint32_t slot) { return boxes[tree.order()[slot]]; });
+            } else {
+                for (uint32_t slot = 0; slot < tree.size(); ++slot)
+                    if (tree.order()[slot] % static_cast<uint32_t>(c.every) == 0) tree.Refit(slot, boxes[tree.order()[slot]]);
+            }
+            ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
+        }
     }
 }
 

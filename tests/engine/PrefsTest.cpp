@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/json/JsonText.h"
 #include "support/TestWorld.h"
 
 namespace vx::test {
@@ -326,6 +327,91 @@ TEST_F(PrefsTest, DamagedStoreIsSetAsideAndANewOneStarted) {
         fs::remove(File() + "-wal");
         fs::remove(File() + "-shm");
     }
+}
+
+// Another process holding the store (a second copy of the game, a backup tool) once had the
+// file renamed aside as damaged and the player's progress gone. The holder here keeps an
+// exclusive lock for `holdMs`, then lets go.
+TEST_F(PrefsTest, AStoreAnotherProcessHoldsIsWaitedForOrLeftAlone) {
+    const struct {
+        const char* name;
+        int holdMs;
+        int busyTimeoutMs;
+        bool opens;
+    } cases[] = {
+        {"released while waiting", 300, 3000, true},
+        {"held throughout", 1500, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetBusyTimeout(c.busyTimeoutMs);
+        ASSERT_TRUE(Prefs::Open(dir));
+        Prefs::SetInt("progress", 17);
+        Prefs::Close();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        ASSERT_NE(holder, -1);
+        if (holder == 0) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(File().c_str(), &db) != SQLITE_OK) _exit(2);
+            if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
+                             nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(3);
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(4);
+            usleep(c.holdMs * 1000);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        Log::ClearLines();
+        EXPECT_EQ(Prefs::Open(dir), c.opens);
+        EXPECT_FALSE(fs::exists(File() + ".damaged-1"));
+        EXPECT_FALSE(Log::Contains("damaged", LogLevel::Error));
+        if (c.opens) {
+            EXPECT_EQ(Prefs::GetInt("progress"), 17);
+        } else {
+            EXPECT_TRUE(Log::Contains("in use by another program", LogLevel::Error));
+            EXPECT_EQ(Prefs::GetInt("progress", -1), -1);  // memory only meanwhile
+            Prefs::SetInt("progress", 1);                  // and nothing of it reaches the file
+            Frames(1);
+        }
+        Prefs::Close();
+        int status = 0;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(Prefs::Open(dir));
+        EXPECT_EQ(Prefs::GetInt("progress"), 17);  // the file kept the player's progress
+        Prefs::Close();
+        fs::remove_all(dir);
+    }
+    Prefs::SetBusyTimeout(2000);
+}
+
+// Bytes that are not UTF-8 in a key once stayed in the store and made every later report fail.
+TEST_F(PrefsTest, KeysMustBeTextAndStringValuesAreRepaired) {
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_NE(Prefs::SetFromText("bad\xFFkey", "1"), "");
+    Prefs::SetInt("also\xC0" "bad", 2);
+    Prefs::SetString("bad\xFE", "x");
+    EXPECT_EQ(Prefs::SetFromText("name", "'pil\xFFot'"), "");
+    Prefs::SetString("title", "caf\xC3\xA9 \xE2\x82");
+    Frames(1);
+    EXPECT_EQ(Log::Count("is not valid UTF-8 text"), 3u);
+    EXPECT_EQ(Prefs::Snapshot(), (Json{{"name", "pil\xEF\xBF\xBDot"}, {"title", "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"}}));
+    Prefs::Close();
+
+    // A key written by an older build is kept, and the report of it is still valid JSON.
+    WriteRaw("INSERT INTO prefs VALUES (CAST(x'6bff' AS TEXT), 'int', 5);");
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_EQ(Prefs::Snapshot().size(), 3u);
+    EXPECT_NO_THROW(JsonText::Dump(Prefs::Snapshot()));
 }
 
 TEST_F(PrefsTest, UnopenableFolderKeepsTheStoreInMemory) {

@@ -135,8 +135,9 @@ TEST_F(SceneLoadTest, UnreadableScenesAreNamedAndTheCurrentSceneKeepsRunning) {
     Log::ClearLines();
     ASSERT_TRUE(scenes->LoadSceneNow(temp.Write("Numbers.json", R"({"entities": [{"name": "x", "layer": 18446744073709551615,
         "components": [{"SceneProbe": {"hp": 18446744073709551615, "speed": 1e300, "list": [1, 99999999999999999999]}}]}]})")));
-    EXPECT_EQ(Errors().size(), 3u);
+    EXPECT_EQ(Errors().size(), 4u);  // 1e300 is beyond the float range: it keeps its default
     EXPECT_EQ(Probe("x")->hp, 100);
+    EXPECT_EQ(Probe("x")->speed, 1);
     EXPECT_TRUE(Probe("x")->list.empty());
 }
 

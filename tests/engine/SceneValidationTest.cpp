@@ -67,6 +67,49 @@ TEST_F(SceneValidationTest, BuildOrderAndRegisteredCheckers) {
     EXPECT_EQ(Paths::InstalledDataPath(), TestDataDir());  // restored afterwards
 }
 
+// Numbers the reader once took: beyond the float range (they became infinity) and places or
+// sizes too large for physics.
+TEST_F(SceneValidationTest, ReportsNumbersBeyondTheFloatRangeAndPhysicsLimits) {
+    temp.Write("scenes/Far.json", R"({"entities": [
+      {"name": "Building", "transform": {"scale": [8, 1e38, 8]},
+       "components": [{"BoxCollider": {"size": [1, 2e6, 1]}}]},
+      {"name": "Moon", "transform": {"position": [0, 0, -3e6], "euler": [0, 1e7, 0]},
+       "components": [{"SphereCollider": {"radius": 5e6}}, {"SceneProbe": {"speed": 3.5e38, "offset": [0, 1e39, 0]}}]},
+      {"name": "Pole", "components": [{"CapsuleCollider": {"height": 1e9, "center": [0, 0, 2e6]}}]},
+      {"name": "Fine", "transform": {"position": [1e6, -1e6, 0], "scale": [1e3, 1, 1]},
+       "components": [{"BoxCollider": {"size": [1e6, 1, 1]}}, {"SceneProbe": {"speed": 3.4e38}}]}
+    ]})");
+    const Validation::Result r = Validation::Run(temp.path());
+    const std::string f = "scenes/Far.json";
+    EXPECT_THAT(InFile(r, f), ElementsAreArray(std::vector<DataIssue>{
+        {f, "Building", "", "transform.scale", "(8, 1e+38, 8) is beyond ±1000000"},
+        {f, "Moon", "", "transform.position", "(0, 0, -3000000) is beyond ±1000000"},
+        {f, "Moon", "SceneProbe", "offset", "1e+39 is beyond the float range"},
+        {f, "Moon", "SceneProbe", "speed", "3.5e+38 is beyond the float range"},
+        {f, "Building", "BoxCollider", "", "size (1, 2000000, 1) is beyond ±1000000"},
+        {f, "Moon", "SphereCollider", "", "radius 5000000 is beyond ±1000000"},
+        {f, "Pole", "CapsuleCollider", "", "center (0, 0, 2000000) is beyond ±1000000"},
+    }));
+}
+
+TEST_F(SceneValidationTest, ReportsDuplicateKeysWithFileLineAndKey) {
+    temp.Write("scenes/Twice.json", "{\"entities\": [\n  {\"name\": \"A\",\n   \"name\": \"B\"}\n],\n"
+                                    "\"entities\": []}");
+    temp.Write("prefabs/Crate.json", "{\"name\": \"Crate\", \"transform\": {\"position\": [0, 0, 0],\n"
+                                     "  \"scale\": [1, 1, 1], \"position\": [1, 1, 1]}}");
+    temp.Write("clips/Walk.json", "{\"length\": 1, \"len\\u0067th\": 2, \"channels\": []}");
+    const Validation::Result r = Validation::Run(temp.path());
+    std::vector<DataIssue> duplicates;
+    for (const DataIssue& i : r.issues)
+        if (i.message.find("appears twice") != std::string::npos) duplicates.push_back(i);
+    EXPECT_THAT(duplicates, ElementsAreArray(std::vector<DataIssue>{
+        {"clips/Walk.json", "", "", "", "line 1: key 'length' appears twice in one object"},
+        {"prefabs/Crate.json", "", "", "", "line 2: key 'position' appears twice in one object"},
+        {"scenes/Twice.json", "", "", "", "line 3: key 'name' appears twice in one object"},
+        {"scenes/Twice.json", "", "", "", "line 5: key 'entities' appears twice in one object"},
+    }));
+}
+
 TEST_F(SceneValidationTest, TheGamesDataFolderIsValid) {
     const Validation::Result r = Validation::Run(VEXHOLD_DATA_DIR);
     std::vector<std::string> texts;

@@ -62,6 +62,22 @@ def limb(upper, lower, end, side, x, uniform, end_mesh, end_color, length=0.3, y
     ])
 
 
+# The hit receivers of the body and head colliders: their root is the soldier, which carries the
+# damage state; a bullet's hit shows blood.
+SOLDIER_HIT = {"RootObject": ".", "ParticleHit": "Blood", "Sounds": ["hit"]}
+
+# Which behaviour of a kind takes the hurt reaction; the shotgunner and the sniper have none.
+ENEMY_TYPES = {"Enemy": 1, "EnemyMachineGun": 2, "EnemyPatrol": 3, "EnemyHiding": 4, "EnemyHideShoot": 5,
+               "EnemyShotGun": 6, "EnemySniper": 7}
+
+
+def health_bar():
+    """A red bar over the soldier's head, authored for a 1280 x 800 screen."""
+    return {"name": "HealthBar",
+            "components": [{"GUITexture": {"color": [0.85, 0.1, 0.08, 0.9], "pixelInset": [-24, 18, 48, 5]}},
+                           {"EnemyHealth": {"target": HEAD}}]}
+
+
 def figure():
     uniform = [0.33, 0.38, 0.24, 1]
     arm = lambda side, x: limb("UpperArm" + side, "LowerArm" + side, "Hand" + side, side, x, uniform,
@@ -81,12 +97,12 @@ def figure():
         mesh("Mesh", "sphere", [0, 0.08, 0], [0.22, 0.24, 0.22], SKIN),
         mesh("Helmet", "sphere", [0, 0.16, -0.01], [0.26, 0.16, 0.27], [0.24, 0.28, 0.18, 1]),
     ], components=[{"SphereCollider": {"center": [0, 0.08, 0], "radius": 0.13}},
-                   {"Hit_Head": {"RootObject": ".", "headSkull": "HeadShotBurst"}}], tag="Enemy")
+                   {"Hit_Head": dict(SOLDIER_HIT, headSkull="HeadShotBurst")}], tag="Enemy")
     chest = bone("Chest", [0, 0.22, 0], [
         mesh("Mesh", "cube", [0, 0.12, 0], [0.44, 0.34, 0.24], uniform),
         mesh("Vest", "cube", [0, 0.1, 0.02], [0.46, 0.26, 0.27], [0.22, 0.24, 0.18, 1]),
         {"name": "Body", "tag": "Enemy", "transform": {"position": [0, -0.08, 0]},
-         "components": [{"BoxCollider": {"size": [0.46, 0.75, 0.3]}}, {"Hit_Body": {"RootObject": "."}}]},
+         "components": [{"BoxCollider": {"size": [0.46, 0.75, 0.3]}}, {"Hit_Body": dict(SOLDIER_HIT)}]},
         bone("Neck", [0, 0.3, 0], [mesh("Mesh", "cylinder", [0, 0.04, 0], [0.1, 0.05, 0.1], SKIN), head]),
         arm("R", 0.27), arm("L", -0.27), weapon,
     ])
@@ -261,17 +277,9 @@ def kind_template(kind, name, uniform, weapon, fields, tilt):
                 {"Animator": {"controller": name}},
                 {kind: fields},
                 {"BodyRotateSegmentEnemy": {"rotateSegment": SPINE, "segmentRotateDegree": tilt, "enabled": False}},
-                {"DamageManager": {"deadbody": list(CORPSES), "EnemyType": HURT_TYPES.get(kind, 0),
-                                   "healthBar": "HealthBar"}},
+                {"DamageManager": {"deadbody": list(CORPSES), "EnemyType": ENEMY_TYPES[kind], "healthBar": "HealthBar"}},
             ],
-            # The bar over the head, authored for a 1280 x 800 screen.
-            "children": [{"name": "HealthBar", "components": [
-                {"GUITexture": {"color": [0.85, 0.1, 0.1, 0.9], "pixelInset": [-32, 40, 64, 8]}},
-                {"EnemyHealth": {"target": HEAD}}]}]}
-
-
-# The kinds whose behaviour takes a hurt reaction, by DamageManager.EnemyType.
-HURT_TYPES = {"Enemy": 1, "EnemyMachineGun": 2, "EnemyPatrol": 3, "EnemyHiding": 4, "EnemyHideShoot": 5}
+            "children": [health_bar()]}
 
 
 # Fallen poses: the root lies on the ground, the limbs splayed.
@@ -290,7 +298,7 @@ def corpse_template(name, pose):
     overrides = {
         # Lying with its centre a little above the ground: the hips are at standing height in the figure.
         "": {"transform": {"euler": pose[""], "position": [0, 0.2, 0]}},
-        # A corpse takes no more hits as a soldier: its colliders leave the layers bullets look at.
+        # On layer 2, which bullets do not see: a corpse takes no hits.
         CHEST + "/Body": {"tag": "Untagged", "layer": 2},
         HEAD: {"tag": "Untagged", "layer": 2},
         MUZZLE: {"EnemyShoot": {"enabled": False}},

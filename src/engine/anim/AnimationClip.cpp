@@ -119,7 +119,8 @@ void ReadChannel(const Json& cj, AnimationClip& clip, size_t index, DataCheck& c
 }  // namespace
 
 Vec3 ClipChannel::SampleVector(float t) const {
-    if (t <= keys.front().t) return keys.front().value;
+    // Written so that a NaN time takes the first key rather than a search past the end.
+    if (!(t > keys.front().t)) return keys.front().value;
     if (t >= keys.back().t) return keys.back().value;
     const size_t i = KeyAt(keys, t);
     const ClipKey& a = keys[i];
@@ -128,10 +129,14 @@ Vec3 ClipChannel::SampleVector(float t) const {
     return span > 0 ? a.value + (b.value - a.value) * ((t - a.t) / span) : b.value;
 }
 
-bool ClipChannel::SampleActive(float t) const { return keys[KeyAt(keys, t)].active; }
+bool ClipChannel::SampleActive(float t) const {
+    if (!(t > keys.front().t)) return keys.front().active;
+    return keys[KeyAt(keys, t)].active;
+}
 
 float AnimationClip::WrapTime(double time) const {
-    if (length <= 0 || time <= 0) return 0;
+    if (!(length > 0) || !(time > 0)) return 0;  // NaN too
+    if (!std::isfinite(time)) return wrapMode == WrapMode::Once || wrapMode == WrapMode::ClampForever ? length : 0;
     switch (wrapMode) {
         case WrapMode::Once:
         case WrapMode::ClampForever: return static_cast<float>(std::min<double>(time, length));

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Entity.h"
@@ -186,12 +187,24 @@ bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool 
     return false;
 }
 
+void Animator::Advance(double passes) {
+    if (!std::isfinite(passes)) {
+        if (warned_.insert("(speed)").second)
+            Log::Warning("Animator on '{}': speed {} gives no finite time; the state's time stands still",
+                         entity()->Path(), speed);
+        return;
+    }
+    // Past this the float normalizedTime() could no longer tell passes apart anyway.
+    constexpr double kMaxPasses = 1e9;
+    normalizedTime_ = std::clamp(normalizedTime_ + passes, -kMaxPasses, kMaxPasses);
+}
+
 void Animator::Update(float dt) {
     const AnimatorController* c = Ctrl();
     if (!enabled || !c || c->states.empty()) return;
     if (dt > 0) {
         const AnimatorState& s = c->states[state_];
-        if (!enteredThisFrame_) normalizedTime_ += static_cast<double>(dt) * speed * s.speed / s.length;
+        if (!enteredThisFrame_) Advance(static_cast<double>(dt) * speed * s.speed / s.length);
         enteredThisFrame_ = false;
         // One transition a frame: the current state's own, in file order, then any-state ones.
         if (!TryTransitions(s.transitions, false)) TryTransitions(c->anyState, true);

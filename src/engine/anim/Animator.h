@@ -61,6 +61,7 @@ private:
     bool Holds(const AnimatorCondition& c) const;
     bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState);
     void Enter(int state);
+    void Advance(double passes);
     void ApplyPose();
 
     std::shared_ptr<const AnimatorController> ctrl_;

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/anim/DataCheck.h"
@@ -99,8 +100,11 @@ void ReadParameters(const Json& j, AnimatorController& c, DataCheck& check) {
                     else check.Error(where, "default: " + detail::Expected("an integer", *d));
                     break;
                 case AnimatorParameterType::Float:
-                    if (d->is_number() && std::isfinite(d->get<double>())) param.defaultFloat = d->get<float>();
-                    else check.Error(where, "default: " + detail::Expected("a number", *d));
+                    if (!d->is_number() || !std::isfinite(d->get<double>()))
+                        check.Error(where, "default: " + detail::Expected("a number", *d));
+                    else if (std::fabs(d->get<double>()) > std::numeric_limits<float>::max())
+                        check.Error(where, "default: " + detail::BeyondFloat(*d));
+                    else param.defaultFloat = d->get<float>();
                     break;
             }
         }

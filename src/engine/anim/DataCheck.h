@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
             return false;
         }
         const double v = it->get<double>();
+        if (std::fabs(v) > std::numeric_limits<float>::max()) {
+            Error(where, std::string(key) + ": " + detail::BeyondFloat(*it));
+            return false;
+        }
         if (exclusive ? v <= min : v < min) {
             Error(where, std::string(key) + ": " + FormatNumber(v) + " is not " + (exclusive ? "above " : "at least ") +
                              FormatNumber(min));

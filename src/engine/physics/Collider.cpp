@@ -27,7 +27,7 @@ void Collider::OnDetached() {
 }
 
 void Collider::MarkChanged() {
-    if (physics_) physics_->MarkChanged();
+    if (physics_) physics_->MarkChanged(*this);
 }
 
 void Collider::SetTrigger(bool on) {

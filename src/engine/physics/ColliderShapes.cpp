@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/ShapeLimits.h"
 
 namespace vx::physics {
 namespace {
@@ -270,12 +271,12 @@ bool BuildShape(Collider& collider, const Vec3& scale, BuiltShape& out) {
             out.axis = axis;
             break;
         }
-        case ColliderKind::Mesh: return BuildMesh(static_cast<MeshCollider&>(collider), scale, out);
-        case ColliderKind::Terrain: return BuildTerrain(static_cast<TerrainCollider&>(collider), scale, out);
+        case ColliderKind::Mesh: return BuildMesh(static_cast<MeshCollider&>(collider), scale, out) && CheckShapeLimits(collider, out);
+        case ColliderKind::Terrain: return BuildTerrain(static_cast<TerrainCollider&>(collider), scale, out) && CheckShapeLimits(collider, out);
     }
     out.offset = collider.center * scale;
     out.convex = true;
-    return true;
+    return CheckShapeLimits(collider, out);
 }
 
 }  // namespace vx::physics

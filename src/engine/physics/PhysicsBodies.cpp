@@ -35,19 +35,21 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.forceActivationState(ACTIVE_TAG);
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
+        ++dynamicBodies;
     }
     o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
     ApplyGravity(b);
     o.updateInertiaTensor();
     b.inWorld = true;
-    moversChanged = true;
+    UpdateBodyRay(b);
 }
 
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.object.get());
+    if (!b.kinematic) --dynamicBodies;
     b.inWorld = false;
-    moversChanged = true;
+    UpdateBodyRay(b);
 }
 
 void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
@@ -150,7 +152,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     b.currentPosition = b.previousPosition = p;
     b.currentRotation = b.previousRotation = q;
     if (b.inWorld) world.updateSingleAabb(&o);
-    moversChanged = true;
+    UpdateBodyRay(b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
@@ -169,7 +171,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     b.compound = std::move(compound);
     if (wasInWorld) AddBody(b);
     b.object->activate(true);
-    moversChanged = true;
+    UpdateBodyRay(b);
 }
 
 void PhysicsWorld::Impl::ApplyPending(BodyRecord& b, float dt) {
@@ -243,7 +245,7 @@ void PhysicsWorld::SetBodySleeping(RigidBody& b, bool sleeping) {
 
 bool PhysicsWorld::BodyBounds(RigidBody& b, Vec3& min, Vec3& max) {
     if (!b.record_) return false;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    Refresh();
     if (!b.record_->object || b.record_->compound->getNumChildShapes() == 0) return false;
     btVector3 lo, hi;
     b.record_->object->getAabb(lo, hi);

@@ -147,6 +147,19 @@ bool PrepareRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direct
 }  // namespace
 
 namespace {
+// The segment meets the box within reach.
+bool Crosses(const physics::RaySegment& ray, const physics::Bounds& box, float reach) {
+    float enter = 0, leave = reach;
+    for (int k = 0; k < 3; ++k) {
+        float a = (box.lo[k] - ray.origin[k]) * ray.inverse[k];
+        float b = (box.hi[k] - ray.origin[k]) * ray.inverse[k];
+        if (ray.negative[k]) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    return enter <= leave;
+}
+
 // A prepared query, or false when the ray cannot be cast (with an error for bad input).
 bool StartRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direction, float length, uint32_t mask,
               RayQuery& q) {
@@ -166,12 +179,14 @@ bool StartRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& directio
 // Walks our ray trees: bodies and movers first (a near hit there shortens a nearest query's
 // reach through the much larger settled tree), then the settled colliders.
 void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
-    if (impl.moversChanged) impl.RebuildMovers();
+    if (impl.moversChanged) impl.PrepareMovers();
     const physics::RaySegment ray(q.origin, q.direction);
     impl.moverTree.Cast(ray, q.length, [&](uint32_t slot, float) {
-        q.TestObject(impl.moverObjects[slot]);
+        if (const btCollisionObject* o = impl.moverObjects[slot]) q.TestObject(o);
         return q.Reach();
     });
+    for (size_t i = 0; i < impl.freshMovers.size(); ++i)
+        if (Crosses(ray, impl.freshBounds[i], q.Reach())) q.TestObject(impl.freshMovers[i]);
     impl.settledTree.Cast(ray, q.Reach(), [&](uint32_t slot, float) {
         const SettledItem& item = impl.settledItems[slot];
         if (!item.on) return q.Reach();
@@ -193,7 +208,7 @@ void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float length, uint32_t mask) {
     RayQuery q;
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return std::nullopt;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    Refresh();
     CastThroughTrees(*impl_, q);
     if (!q.found) return std::nullopt;
     return q.nearest;
@@ -210,7 +225,7 @@ size_t PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float
     out.clear();
     RayQuery q;
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    Refresh();
     q.all = &out;
     CastThroughTrees(*impl_, q);
     return out.size();
@@ -221,7 +236,7 @@ size_t PhysicsWorld::RaycastAllBruteForce(const Vec3& origin, const Vec3& direct
     out.clear();
     RayQuery q;
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
-    if (dirty_ || Transform::LatestVersion() != impl_->seenVersion) SyncTransforms();
+    Refresh();
     q.all = &out;
     // The same exact tests as above, on every object, with no bounds in the way.
     for (auto& c : impl_->colliders)

@@ -11,7 +11,7 @@ using namespace physics;
 void PhysicsWorld::Impl::RayEnter(ColliderRecord& c) {
     c.moverIndex = static_cast<int64_t>(movers.size());
     movers.push_back(&c);
-    moversChanged = true;
+    MoverJoin(c.object.get());
 }
 
 void PhysicsWorld::Impl::SwitchOff(ColliderRecord& c) {
@@ -25,8 +25,9 @@ void PhysicsWorld::Impl::RayMoved(ColliderRecord& c) {
     if (c.settledSlot >= 0) {
         SwitchOff(c);
         RayEnter(c);
+    } else {
+        MoverMoved(c.object.get());
     }
-    moversChanged = true;
 }
 
 void PhysicsWorld::Impl::RayLeave(ColliderRecord& c) {
@@ -37,7 +38,7 @@ void PhysicsWorld::Impl::RayLeave(ColliderRecord& c) {
         last->moverIndex = c.moverIndex;
         movers.pop_back();
         c.moverIndex = -1;
-        moversChanged = true;
+        MoverLeave(c.object.get());
     }
 }
 
@@ -73,6 +74,7 @@ void PhysicsWorld::Impl::RebuildSettled() {
     for (ColliderRecord* c : movers) {
         if (Settled(*c)) {
             c->moverIndex = -1;
+            MoverLeave(c->object.get());
             keep.push_back(c);
         } else {
             c->moverIndex = static_cast<int64_t>(stay);
@@ -93,21 +95,109 @@ void PhysicsWorld::Impl::RebuildSettled() {
         c->settledSlot = static_cast<int64_t>(slot);
     }
     settledOff = 0;
+}
+
+// ---------------------------------------------------------------- the mover tree
+
+int32_t& PhysicsWorld::Impl::MoverSlotOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<BodyRecord*>(o->getUserPointer())->moverSlot;
+    return static_cast<ColliderRecord*>(o->getUserPointer())->moverSlot;
+}
+
+// A slot >= 0 is in the tree; -2 - i is fresh[i]; -1 is neither.
+void PhysicsWorld::Impl::MoverJoin(const btCollisionObject* o) {
+    int32_t& slot = MoverSlotOf(o);
+    if (slot != -1) return;
+    slot = -2 - static_cast<int32_t>(freshMovers.size());
+    freshMovers.push_back(o);
     moversChanged = true;
 }
 
-void PhysicsWorld::Impl::RebuildMovers() {
+void PhysicsWorld::Impl::MoverLeave(const btCollisionObject* o) {
+    int32_t& slot = MoverSlotOf(o);
+    if (slot >= 0) {
+        moverObjects[slot] = nullptr;
+        ++deadSlots;
+        MarkSlotMoved(static_cast<uint32_t>(slot));
+    } else if (slot <= -2) {
+        const size_t i = static_cast<size_t>(-2 - slot);
+        freshMovers[i] = freshMovers.back();
+        MoverSlotOf(freshMovers[i]) = -2 - static_cast<int32_t>(i);
+        freshMovers.pop_back();
+    }
+    slot = -1;
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::MoverMoved(const btCollisionObject* o) {
+    const int32_t slot = MoverSlotOf(o);
+    if (slot >= 0) MarkSlotMoved(static_cast<uint32_t>(slot));
+    else if (slot <= -2) moversChanged = true;  // fresh bounds are taken again before the next query
+}
+
+void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
+    if (!slotMoved[slot]) {
+        slotMoved[slot] = 1;
+        movedSlots.push_back(slot);
+    }
+    moversChanged = true;
+}
+
+void PhysicsWorld::Impl::UpdateBodyRay(BodyRecord& b) {
+    const bool want = b.inWorld && b.compound && b.compound->getNumChildShapes() > 0;
+    if (want == (b.moverSlot != -1)) {
+        if (want) MoverMoved(b.object.get());
+        return;
+    }
+    if (want) MoverJoin(b.object.get());
+    else MoverLeave(b.object.get());
+}
+
+// Before a query: moved boxes refitted, or the tree rebuilt once enough joined or left, or
+// after enough refits (boxes that moved far make a loose tree).
+void PhysicsWorld::Impl::PrepareMovers() {
     moversChanged = false;
+    const size_t live = moverObjects.size() - deadSlots;
+    if (freshMovers.size() > std::max<size_t>(32, live / 8) || deadSlots > std::max<size_t>(32, live / 4) ||
+        refitsSinceBuild >= kRefitsPerBuild) {
+        RebuildMovers();
+        return;
+    }
+    if (!movedSlots.empty()) {
+        const physics::Bounds none{Vec3(1e30f), Vec3(-1e30f)};
+        if (movedSlots.size() * 8 > moverObjects.size()) {
+            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? RayBounds(*moverObjects[slot]) : none; });
+        } else {
+            for (uint32_t slot : movedSlots) moverTree.Refit(slot, moverObjects[slot] ? RayBounds(*moverObjects[slot]) : none);
+        }
+        for (uint32_t slot : movedSlots) slotMoved[slot] = 0;
+        movedSlots.clear();
+        ++refitsSinceBuild;
+    }
+    freshBounds.clear();
+    for (const btCollisionObject* o : freshMovers) freshBounds.push_back(RayBounds(*o));
+}
+
+void PhysicsWorld::Impl::RebuildMovers() {
     scratchBounds.clear();
     scratchObjects.clear();
-    for (const ColliderRecord* c : movers) scratchObjects.push_back(c->object.get());
-    for (const auto& b : bodies)
-        if (b->inWorld && b->compound->getNumChildShapes() > 0) scratchObjects.push_back(b->object.get());
+    for (const btCollisionObject* o : moverObjects)
+        if (o) scratchObjects.push_back(o);
+    scratchObjects.insert(scratchObjects.end(), freshMovers.begin(), freshMovers.end());
     for (const btCollisionObject* o : scratchObjects) scratchBounds.push_back(RayBounds(*o));
     moverTree.Build(scratchBounds);
     moverObjects.resize(scratchObjects.size());
     const std::vector<uint32_t>& order = moverTree.order();
-    for (size_t slot = 0; slot < order.size(); ++slot) moverObjects[slot] = scratchObjects[order[slot]];
+    for (size_t slot = 0; slot < order.size(); ++slot) {
+        moverObjects[slot] = scratchObjects[order[slot]];
+        MoverSlotOf(moverObjects[slot]) = static_cast<int32_t>(slot);
+    }
+    freshMovers.clear();
+    freshBounds.clear();
+    deadSlots = 0;
+    movedSlots.clear();
+    slotMoved.assign(moverObjects.size(), 0);
+    refitsSinceBuild = 0;
 }
 
 }  // namespace vx

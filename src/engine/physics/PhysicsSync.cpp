@@ -24,6 +24,7 @@ struct WakeCallback : btBroadphaseAabbCallback {
 }  // namespace
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
+    if (dynamicBodies == 0) return;  // kinematic bodies never sleep
     btVector3 lo, hi;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
     WakeCallback wake;
@@ -40,8 +41,7 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
     if (c.role == Role::Standalone && c.inWorld) {
         RayLeave(c);
         WakeAround(c.object.get());
-        world.removeCollisionObject(c.object.get());
-        c.inWorld = false;
+        RemoveStandalone(c);
     } else if (c.role == Role::Member && c.owner) {
         auto& list = c.owner->members;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
@@ -80,11 +80,15 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
         world.updateSingleAabb(&o);
         RayMoved(c);
     } else {
-        const bool trigger = c.collider->isTrigger;
-        world.addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic, trigger ? kMaskTrigger : kMaskStatic);
-        // Static solids sleep: Bullet then leaves their bounds alone. Triggers stay awake
-        // so that they meet static colliders too.
-        if (!trigger) o.forceActivationState(ISLAND_SLEEPING);
+        if (c.collider->isTrigger) {
+            // Triggers stay awake, in Bullet's object list, so that they meet static colliders too.
+            world.addCollisionObject(&o, kGroupTrigger, kMaskTrigger);
+        } else {
+            // Static solids sleep (Bullet then leaves them alone) and only enter its broad phase:
+            // its every step walks its object list, which they would only lengthen.
+            o.forceActivationState(ISLAND_SLEEPING);
+            AddStatic(c);
+        }
         c.inWorld = true;
         RayEnter(c);
     }
@@ -139,8 +143,7 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     const Transform& t = col.transform();
-    // Every step looks at every collider, so the unchanged case stays cheap: the world
-    // scale can only have changed with the transform's version.
+    // The world scale can only have changed with the transform's version.
     const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
     bool rebuilt = false;
     if (!c.keyValid || !physics::KeyMatches(col, scale, c.key)) {
@@ -159,7 +162,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         BodyRecord* owner = FindOwner(col);
         if (owner != c.owner) {
             Leave(c);
-            c.owner = owner;
+            SetOwner(c, owner);
         }
     }
     const Role want = !c.hasShape ? Role::None
@@ -179,19 +182,152 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
             if (c.owner->inWorld) world.updateSingleAabb(c.owner->object.get());
-            moversChanged = true;
+            MoverMoved(c.owner->object.get());
         }
     }
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(bool everything) {
     ++syncCount;
-    seenVersion = Transform::LatestVersion();
-    for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders) SyncCollider(*c);
+    if (everything) {
+        // Fields are plain members written directly; a step looks at every one. Only a
+        // collider whose fields changed goes on to the full update.
+        for (auto& b : bodies) SyncBody(*b);
+        for (auto& c : colliders)
+            if (!c->queued && (!c->keyValid || !physics::KeyMatches(*c->collider, c->key.scale, c->key))) Queue(*c);
+    } else {
+        for (BodyRecord* b : queuedBodies) SyncBody(*b);
+    }
+    for (BodyRecord* b : queuedBodies) b->queued = false;
+    queuedBodies.clear();
+    for (size_t i = 0; i < queuedColliders.size(); ++i) {
+        ColliderRecord* c = queuedColliders[i];
+        c->queued = false;
+        SyncCollider(*c);
+    }
+    queuedColliders.clear();
+    FlushNewStatics();
     for (auto& b : bodies)
         if (b->membersDirty) RebuildCompound(*b);
     retired.clear();
+    BalanceTrees();
+    MaintainRayTrees();
+}
+
+void PhysicsWorld::Impl::TransformChanged(Transform& t) {
+    Entity* e = t.entity();
+    if (!e) return;
+    bool watching = false;
+    for (const auto& component : e->components()) {
+        if (auto* c = dynamic_cast<Collider*>(component.get())) {
+            if (!c->record_) continue;
+            watching = true;
+            // The step moving a body leaves its members where they are in its frame.
+            if (!quietTransforms || c->record_->role != Role::Member) Queue(*c->record_);
+        } else if (auto* b = dynamic_cast<RigidBody*>(component.get())) {
+            if (!b->record_) continue;
+            watching = true;
+            if (!quietTransforms) Queue(*b->record_);
+        }
+    }
+    if (!watching) {
+        t.SetWatcher(nullptr);
+        watched.erase(&t);
+    }
+}
+
+void PhysicsWorld::Impl::Watch(Transform& t) {
+    t.SetWatcher(this);
+    watched.insert(&t);
+}
+
+void PhysicsWorld::Impl::Queue(ColliderRecord& c) {
+    if (c.queued) return;
+    c.queued = true;
+    queuedColliders.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Queue(BodyRecord& b) {
+    if (b.queued) return;
+    b.queued = true;
+    queuedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Unqueue(ColliderRecord& c) {
+    if (!c.queued) return;
+    c.queued = false;
+    queuedColliders.erase(std::find(queuedColliders.begin(), queuedColliders.end(), &c));
+}
+
+void PhysicsWorld::Impl::Unqueue(BodyRecord& b) {
+    if (!b.queued) return;
+    b.queued = false;
+    queuedBodies.erase(std::find(queuedBodies.begin(), queuedBodies.end(), &b));
+}
+
+void PhysicsWorld::Impl::SetOwner(ColliderRecord& c, BodyRecord* owner) {
+    if (c.owner) {
+        auto& list = c.owner->owned;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    }
+    c.owner = owner;
+    if (owner) owner->owned.push_back(&c);
+}
+
+void PhysicsWorld::Impl::AddStatic(ColliderRecord& c) {
+    c.detached = true;
+    c.proxyPending = true;
+    newStatics.push_back(&c);
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderRecord& c) {
+    btCollisionObject* o = c.object.get();
+    if (!c.detached) {
+        world.removeCollisionObject(o);
+    } else if (c.proxyPending) {
+        newStatics.erase(std::find(newStatics.begin(), newStatics.end(), &c));
+        c.proxyPending = false;
+    } else if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o->setBroadphaseHandle(nullptr);
+    }
+    c.detached = false;
+    c.inWorld = false;
+}
+
+// Bullet's bounds tree takes each new leaf down the branch nearest it, so leaves entered in
+// the order a level lists them (row by row) make a deep, lopsided tree whose every further
+// entry is slow. In a shuffled order the tree stays shallow.
+void PhysicsWorld::Impl::FlushNewStatics() {
+    if (newStatics.empty()) return;
+    if (newStatics.size() > 16) {
+        uint32_t state = 0x9e3779b9u;
+        for (size_t i = newStatics.size() - 1; i > 0; --i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            std::swap(newStatics[i], newStatics[state % (i + 1)]);
+        }
+    }
+    for (ColliderRecord* c : newStatics) {
+        btCollisionObject& o = *c->object;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic,
+                                                     kMaskStatic, &dispatcher));
+        c->proxyPending = false;
+    }
+    newStatics.clear();
+}
+
+void PhysicsWorld::Impl::SettleStatics() {
+    // Bullet moves unmoved leaves from its moving tree to its fixed one over its next two
+    // pair updates; doing them now keeps that work out of the first frames.
+    if (broadphase.m_sets[0].m_leaves > 64) {
+        broadphase.calculateOverlappingPairs(&dispatcher);
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
     BalanceTrees();
     MaintainRayTrees();
 }

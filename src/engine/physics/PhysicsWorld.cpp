@@ -16,14 +16,18 @@ PhysicsWorld::Impl::Impl() {
     // Bullet re-inserts a share of the fixed tree's leaves every step, which slowly
     // unbalances it; we rebuild the trees ourselves when they grow (BalanceTrees).
     broadphase.m_fupdates = 0;
+    // New pairs are looked for once a step, one tree against the other, rather than at each
+    // move of each body: many movers share the walk.
+    broadphase.m_deferedcollide = true;
     // Resting contacts keep this much overlap. At exactly zero Bullet drops the pair of
     // a compound's child now and then (their bounds only touch), and the contact would begin anew.
     world.getSolverInfo().m_linearSlop = kRestingOverlap;
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (Transform* t : watched) t->SetWatcher(nullptr);
     for (auto& c : colliders)
-        if (c->inWorld) world.removeCollisionObject(c->object.get());
+        if (c->inWorld) RemoveStandalone(*c);
     for (auto& b : bodies)
         if (b->inWorld) world.removeRigidBody(b->object.get());
     colliders.clear();
@@ -64,7 +68,25 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::SyncTransforms() {
     dirty_ = false;
-    impl_->Sync();
+    impl_->Sync(true);
+}
+
+void PhysicsWorld::Refresh() {
+    if (dirty_) SyncTransforms();
+    else if (impl_->Pending()) impl_->Sync(false);
+}
+
+void PhysicsWorld::SceneAttached(World&) {
+    SyncTransforms();
+    impl_->SettleStatics();
+}
+
+void PhysicsWorld::MarkChanged(Collider& c) {
+    if (c.record_) impl_->Queue(*c.record_);
+}
+
+void PhysicsWorld::MarkChanged(RigidBody& b) {
+    if (b.record_) impl_->Queue(*b.record_);
 }
 
 void PhysicsWorld::PhysicsStep(World&, float step) {
@@ -75,12 +97,18 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
         if (!b->inWorld) continue;
         impl.ApplyPending(*b, step);
         b->stepVelocity = Vx(b->object->getLinearVelocity());
+        b->activeBeforeStep = !b->kinematic && b->object->isActive();
     }
     impl.world.stepSimulation(step, 0, step);
     impl.BalanceTrees();
-    if (!impl.bodies.empty()) impl.moversChanged = true;  // the step moved them
-    for (auto& b : impl.bodies)
-        if (b->inWorld) impl.AfterStep(*b, step);
+    impl.quietTransforms = true;
+    for (auto& b : impl.bodies) {
+        if (!b->inWorld) continue;
+        impl.AfterStep(*b, step);
+        // The step moved the bodies that were awake (one may have gone to sleep in it).
+        if (b->activeBeforeStep || (!b->kinematic && b->object->isActive())) impl.MoverMoved(b->object.get());
+    }
+    impl.quietTransforms = false;
     impl.FindNewContacts();
     if (impl.events.empty()) return;
     const std::vector<ContactEvent> events = std::move(impl.events);
@@ -121,8 +149,9 @@ void PhysicsWorld::Register(Collider& c) {
     rec->index = impl_->colliders.size();
     c.record_ = rec.get();
     c.physics_ = this;
+    impl_->Queue(*rec);
+    impl_->Watch(c.transform());
     impl_->colliders.push_back(std::move(rec));
-    dirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -133,6 +162,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     Impl& impl = *impl_;
     BodyRecord* owner = rec->role == Role::Member ? rec->owner : nullptr;
     impl.Leave(*rec);
+    impl.Unqueue(*rec);
+    impl.SetOwner(*rec, nullptr);
     // Out of queries at once: the body's compound must stop pointing at this shape now.
     if (owner && owner->membersDirty) impl.RebuildCompound(*owner);
     impl.ForgetContactsOf(rec->id);
@@ -151,9 +182,17 @@ void PhysicsWorld::Register(RigidBody& b) {
     rec->mass = std::isfinite(b.mass) && b.mass > 0 ? b.mass : 1.0f;
     b.record_ = rec.get();
     b.physics_ = this;
-    impl_->bodies.push_back(std::move(rec));
-    ++impl_->bodyEpoch;
-    dirty_ = true;
+    Impl& impl = *impl_;
+    impl.Queue(*rec);
+    impl.Watch(b.transform());
+    impl.bodies.push_back(std::move(rec));
+    ++impl.bodyEpoch;
+    // The colliders below may belong to it now.
+    b.entity()->VisitDown(false, [&](const Entity& e) {
+        for (const auto& component : e.components())
+            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->record_) impl.Queue(*c->record_);
+        return true;
+    });
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
@@ -166,20 +205,19 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     if (!rec) return;
     Impl& impl = *impl_;
     impl.RemoveBody(*rec);
+    impl.Unqueue(*rec);
     // Its colliders stand alone until the next placement finds them a new owner.
-    for (auto& c : impl.colliders) {
-        if (c->owner != rec) continue;
+    for (ColliderRecord* c : rec->owned) {
         if (c->role == Role::Standalone && c->inWorld) {
             impl.RayLeave(*c);
-            impl.world.removeCollisionObject(c->object.get());
-            c->inWorld = false;
+            impl.RemoveStandalone(*c);
         }
         c->role = Role::None;
         c->childIndex = -1;
         c->owner = nullptr;
+        impl.Queue(*c);
     }
     ++impl.bodyEpoch;
-    dirty_ = true;
     const size_t index = rec->index;
     std::swap(impl.bodies[index], impl.bodies.back());
     impl.bodies[index]->index = index;

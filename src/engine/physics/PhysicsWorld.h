@@ -23,6 +23,8 @@ public:
 
     int Order() const override { return -100; }
     void PhysicsStep(World& world, float step) override;
+    // Brings the new scene's colliders in and builds the trees for them now.
+    void SceneAttached(World& world) override;
 
     // --- queries (placements are brought up to date first) ---
     // The nearest hit along the ray, within `length`.
@@ -73,6 +75,9 @@ public:
     void Register(Collider2D& c);
     void Unregister(Collider2D& c);
     void MarkChanged() { dirty_ = true; }
+    // One component's fields changed: the next query or step looks at it.
+    void MarkChanged(Collider& c);
+    void MarkChanged(RigidBody& b);
     Vec3 BodyVelocity(const RigidBody& b) const;
     Vec3 BodyAngularVelocity(const RigidBody& b) const;
     void SetBodyVelocity(RigidBody& b, const Vec3& v, bool angular);
@@ -86,6 +91,9 @@ public:
     struct Impl;  // the Bullet side, opaque here
 
 private:
+    // Brings what changed up to date before a query.
+    void Refresh();
+
     std::unique_ptr<Impl> impl_;
     std::vector<Collider2D*> colliders2D_;
     uint64_t activations2D_ = 0;

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Transform.h"
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayTree.h"
+#include "engine/physics/ShapeLimits.h"
 
 namespace vx {
 namespace physics {
@@ -25,7 +27,7 @@ inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 Vx(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat Vx(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Vec3& v) { return WithinLimits(v); }  // and within ShapeLimits' range
 inline bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 inline std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
@@ -61,6 +63,8 @@ inline constexpr uint64_t kSettleSyncs = 8;
 // The settled tree is rebuilt when this many settled colliders wait outside it (or an eighth
 // of its size), or this many of its items were switched off (or a quarter of its size).
 inline constexpr size_t kRebuildMin = 64;
+// The mover tree is rebuilt after this many refits (about four seconds of frames).
+inline constexpr int kRefitsPerBuild = 240;
 
 // Keeps a collider out of contact with the body it belongs to.
 struct OwnerFilter : btOverlapFilterCallback {
@@ -116,7 +120,11 @@ struct ColliderRecord {
     // or the list of movers (Impl::movers).
     int64_t settledSlot = -1;
     int64_t moverIndex = -1;
+    int32_t moverSlot = -1;    // in the mover tree, or -1
     uint64_t movedAtSync = 0;  // 0: not moved since it first entered
+    bool queued = false;       // waiting in Impl::queuedColliders
+    bool detached = false;     // a static solid: in Bullet's broad phase only, not its object list
+    bool proxyPending = false; // waiting in Impl::newStatics for its broad-phase entry
 };
 
 // A settled collider as the settled ray tree holds it, by slot: what its exact ray test
@@ -158,7 +166,11 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> object;
     bool inWorld = false;
     std::vector<ColliderRecord*> members;
+    std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
     bool membersDirty = true;
+    bool queued = false;    // waiting in Impl::queuedBodies
+    int32_t moverSlot = -1;  // in the mover tree, or -1
+    bool activeBeforeStep = false;
     // Settings last given to Bullet (validated).
     float mass = 1;
     float drag = 0;
@@ -192,7 +204,7 @@ struct ContactEvent {
     int count = 0;
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : TransformWatcher {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -206,7 +218,6 @@ struct PhysicsWorld::Impl {
     uint32_t nextColliderId = 1;
     int nextBodyId = 1;
     uint64_t bodyEpoch = 1;
-    uint64_t seenVersion = 0;
     int balancedLeaves[2] = {0, 0};
     Vec3 gravity{0, -9.81f, 0};
 
@@ -224,12 +235,30 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord*> settledColliders;  // by slot
     size_t settledOff = 0;                  // items switched off since the build
     std::vector<ColliderRecord*> movers;
+    // The mover tree holds bodies and unsettled standalone colliders. Their moves refit it; ones
+    // that joined since its build wait beside it in freshMovers (tested one by one).
     physics::RayTree moverTree;
-    std::vector<const btCollisionObject*> moverObjects;  // by slot
+    std::vector<const btCollisionObject*> moverObjects;  // by slot; null once left
+    std::vector<const btCollisionObject*> freshMovers;
+    std::vector<physics::Bounds> freshBounds;  // by fresh index, taken before each query
+    std::vector<uint32_t> movedSlots;
+    std::vector<uint8_t> slotMoved;  // by slot
+    size_t deadSlots = 0;
+    int refitsSinceBuild = 0;
     bool moversChanged = true;
     uint64_t syncCount = 0;
     std::vector<physics::Bounds> scratchBounds;
     std::vector<const btCollisionObject*> scratchObjects;
+
+    // What changed since the last placement update: transforms report here as they change
+    // (TransformChanged), so an update visits only these, not every collider.
+    std::vector<ColliderRecord*> queuedColliders;
+    std::vector<BodyRecord*> queuedBodies;
+    std::unordered_set<Transform*> watched;  // told to forget this world when it goes
+    bool quietTransforms = false;  // while the step writes bodies' transforms back
+    int dynamicBodies = 0;         // in Bullet's world; none: nothing can need waking
+    // Static solids entered in this update, given their broad-phase entries together.
+    std::vector<ColliderRecord*> newStatics;
 
     // setting up, reporting, resolving hits (PhysicsWorld.cpp)
     Impl();
@@ -259,8 +288,23 @@ struct PhysicsWorld::Impl {
     bool UpdateRelative(ColliderRecord& c);
     void EnterMember(ColliderRecord& c);
     void SyncCollider(ColliderRecord& c);
-    void Sync();
+    // Everything (fields of every collider and body too) or only what was queued.
+    void Sync(bool everything);
     void BalanceTrees();
+    bool Pending() const { return !queuedColliders.empty() || !queuedBodies.empty(); }
+    void TransformChanged(Transform& t) override;
+    void TransformDestroyed(Transform& t) override { watched.erase(&t); }
+    void Watch(Transform& t);
+    void Queue(ColliderRecord& c);
+    void Queue(BodyRecord& b);
+    void Unqueue(ColliderRecord& c);
+    void Unqueue(BodyRecord& b);
+    void SetOwner(ColliderRecord& c, BodyRecord* owner);
+    void AddStatic(ColliderRecord& c);
+    void RemoveStandalone(ColliderRecord& c);
+    void FlushNewStatics();
+    // Moves freshly entered static solids to Bullet's fixed tree and balances it now.
+    void SettleStatics();
 
     // ray trees (PhysicsRayTrees.cpp)
     void RayEnter(ColliderRecord& c);
@@ -272,6 +316,13 @@ struct PhysicsWorld::Impl {
     void MaintainRayTrees();
     void RebuildSettled();
     void RebuildMovers();
+    void PrepareMovers();
+    int32_t& MoverSlotOf(const btCollisionObject* o);
+    void MoverJoin(const btCollisionObject* o);
+    void MoverLeave(const btCollisionObject* o);
+    void MoverMoved(const btCollisionObject* o);
+    void MarkSlotMoved(uint32_t slot);
+    void UpdateBodyRay(BodyRecord& b);
 
     // contacts (PhysicsContacts.cpp)
     void GatherTouches();

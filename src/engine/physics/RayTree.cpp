@@ -46,7 +46,35 @@ RaySegment::RaySegment(const Vec3& from, const Vec3& direction) : origin(from) {
 void RayTree::Clear() {
     nodes_.clear();
     order_.clear();
+    parent_.clear();
+    slotLane_.clear();
     depth_ = 0;
+}
+
+void RayTree::SetLane(Node& n, int lane, const Bounds& box) {
+    for (int k = 0; k < 3; ++k) {
+        n.bounds[k][lane] = box.lo[k];
+        n.bounds[3 + k][lane] = box.hi[k];
+    }
+}
+
+Bounds RayTree::LaneUnion(const Node& n) {
+    Bounds b;
+    for (int i = 0; i < n.count; ++i) {
+        b.lo = glm::min(b.lo, Vec3(n.bounds[0][i], n.bounds[1][i], n.bounds[2][i]));
+        b.hi = glm::max(b.hi, Vec3(n.bounds[3][i], n.bounds[4][i], n.bounds[5][i]));
+    }
+    return b;
+}
+
+void RayTree::Refit(uint32_t slot, const Bounds& box) {
+    if (slot >= slotLane_.size()) return;
+    Lane at = slotLane_[slot];
+    SetLane(nodes_[at.node], at.lane, box);
+    for (int32_t node = at.node; parent_[node].node >= 0; node = parent_[node].node) {
+        const Lane up = parent_[node];
+        SetLane(nodes_[up.node], up.lane, LaneUnion(nodes_[node]));
+    }
 }
 
 namespace {
@@ -171,6 +199,8 @@ void RayTree::Build(const std::vector<Bounds>& boxes) {
     };
     std::vector<Pending> pending{{0, 0, 1}};
     nodes_.emplace_back();
+    parent_.push_back({-1, -1});
+    slotLane_.resize(boxes.size());
     while (!pending.empty()) {
         const Pending p = pending.back();
         pending.pop_back();
@@ -212,12 +242,14 @@ void RayTree::Build(const std::vector<Bounds>& boxes) {
         for (int i = 0; i < count; ++i) {
             const BinaryNode& c = binary[children[i]];
             if (c.item >= 0) {
+                slotLane_[order_.size()] = {static_cast<int32_t>(p.node), i};
                 node.child[i] = ~static_cast<int32_t>(order_.size());
                 order_.push_back(static_cast<uint32_t>(c.item));
             } else {
                 node.child[i] = static_cast<int32_t>(nodes_.size());
                 pending.push_back({children[i], static_cast<uint32_t>(nodes_.size()), p.depth + 1});
                 nodes_.emplace_back();
+                parent_.push_back({static_cast<int32_t>(p.node), i});
             }
         }
         nodes_[p.node] = node;

@@ -2,9 +2,9 @@
 // A flat bounds tree for ray queries: every node holds the boxes of its (up to) four children
 // side by side, so one node is two cache lines and one pass of four-wide arithmetic, and a ray
 // reaches an item's box without a further read. A pointer-linked binary tree costs a cache miss
-// per level instead. Built once over a set of boxes and never refitted: the physics world
-// switches moved items off (their boxes stay, so the tree stays valid) and rebuilds the tree
-// when enough have changed.
+// per level instead. Built over a set of boxes; an item's box can then be changed in place
+// (Refit), which keeps every query exact but lets the tree's shape grow worse as items move
+// far: its owner rebuilds it now and then.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -56,6 +56,13 @@ public:
     size_t NodeCount() const { return nodes_.size(); }
     int Depth() const { return depth_; }
 
+    // Gives the item in `slot` a new box and fixes the boxes above it: O(depth). An empty box
+    // (lo > hi) takes the slot out of every query.
+    void Refit(uint32_t slot, const Bounds& box);
+    // New boxes for every slot at once, box(slot) for each: one pass over the nodes.
+    template <class BoxOf>
+    void RefitAll(BoxOf&& box);
+
     // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach;
     // `visit` returns the reach from then on (a nearest-hit query shrinks it). Nearer subtrees
     // are walked first; subtrees entered beyond the reach are skipped.
@@ -74,10 +81,30 @@ private:
     // Enough for the deepest tree Build makes (it bounds the depth).
     static constexpr int kStack = 256;
 
-    std::vector<Node> nodes_;  // node 0 is the root
+    struct Lane {
+        int32_t node;  // -1 above the root
+        int32_t lane;
+    };
+    void SetLane(Node& n, int lane, const Bounds& box);
+    static Bounds LaneUnion(const Node& n);
+
+    std::vector<Node> nodes_;  // node 0 is the root; children come after their parents
     std::vector<uint32_t> order_;
+    std::vector<Lane> parent_;    // by node: the lane that holds it
+    std::vector<Lane> slotLane_;  // by slot: the lane that holds it
     int depth_ = 0;
 };
+
+template <class BoxOf>
+void RayTree::RefitAll(BoxOf&& box) {
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        Node& n = nodes_[i];
+        for (int k = 0; k < n.count; ++k) {
+            const int32_t c = n.child[k];
+            SetLane(n, k, c < 0 ? box(static_cast<uint32_t>(~c)) : LaneUnion(nodes_[c]));
+        }
+    }
+}
 
 template <class Visit>
 void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {

@@ -34,7 +34,7 @@ void RigidBody::OnDetached() {
 }
 
 void RigidBody::MarkChanged() {
-    if (physics_) physics_->MarkChanged();
+    if (physics_) physics_->MarkChanged(*this);
 }
 
 void RigidBody::SetMass(float m) {

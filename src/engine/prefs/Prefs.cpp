@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <variant>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace vx::Prefs {
 namespace {
@@ -23,6 +25,13 @@ constexpr const char* kFileName = "prefs.sqlite";
 constexpr const char* kKindNames[] = {"int", "float", "string"};
 
 using Value = std::variant<int, float, std::string>;
+
+// How an attempt to open the store ended. Only a damaged file is set aside; a busy one (another
+// process holds it) or one that fails for other reasons (permissions, a full disk) is left alone.
+enum class OpenResult { Ok, Damaged, Busy, Failed };
+
+int busyTimeoutMs = 2000;
+constexpr int kOpenAttempts = 2;
 
 // The in-memory map is the truth; the database follows it at every commit.
 struct Store {
@@ -137,34 +146,34 @@ bool ReadRow(sqlite3_stmt* st, std::string& key, Value& value, std::string& erro
     return false;
 }
 
-// Opens the file and reads every value. False, with the reason, for a store that cannot be
-// opened or read as ours.
-bool TryOpen(Store& s, const std::string& path, std::string& error) {
+// Opens the file and reads every value.
+OpenResult ReadStore(Store& s, const std::string& path, std::string& error) {
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         error = DbError(s.db);
-        return false;
+        return OpenResult::Failed;
     }
-    sqlite3_busy_timeout(s.db, 2000);
+    sqlite3_busy_timeout(s.db, busyTimeoutMs);
     // WAL with synchronous=NORMAL: a commit survives the process being killed right after it;
     // only a power loss can take back the last commits, never the file's consistency.
-    if (!Exec(s.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
+    if (!Exec(s.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return OpenResult::Failed;
 
     sqlite3_stmt* check = nullptr;
-    if (!Prepare(s.db, "PRAGMA quick_check", &check, error)) return false;
+    if (!Prepare(s.db, "PRAGMA quick_check", &check, error)) return OpenResult::Failed;
     const int rc = sqlite3_step(check);
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     const bool ok = rc == SQLITE_ROW && verdict && std::string_view(verdict) == "ok";
-    if (!ok) error = rc == SQLITE_ROW && verdict ? std::string(verdict) : DbError(s.db);
+    const bool damaged = rc == SQLITE_ROW && verdict;  // quick_check listed problems
+    if (!ok) error = damaged ? std::string(verdict) : DbError(s.db);
     sqlite3_finalize(check);
-    if (!ok) return false;
+    if (!ok) return damaged ? OpenResult::Damaged : OpenResult::Failed;
 
     if (!Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
               error))
-        return false;
-    if (!SchemaMatches(s.db, error)) return false;
+        return OpenResult::Failed;
+    if (!SchemaMatches(s.db, error)) return sqlite3_errcode(s.db) == SQLITE_OK ? OpenResult::Damaged : OpenResult::Failed;
 
     sqlite3_stmt* all = nullptr;
-    if (!Prepare(s.db, "SELECT key, kind, value FROM prefs ORDER BY key", &all, error)) return false;
+    if (!Prepare(s.db, "SELECT key, kind, value FROM prefs ORDER BY key", &all, error)) return OpenResult::Failed;
     std::map<std::string, Value, std::less<>> loaded;
     int step;
     while ((step = sqlite3_step(all)) == SQLITE_ROW) {
@@ -176,7 +185,7 @@ bool TryOpen(Store& s, const std::string& path, std::string& error) {
     sqlite3_finalize(all);
     if (step != SQLITE_DONE) {
         error = DbError(s.db);
-        return false;
+        return OpenResult::Failed;
     }
 
     if (!Prepare(s.db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &s.upsert, error) ||
@@ -184,11 +193,27 @@ bool TryOpen(Store& s, const std::string& path, std::string& error) {
         !Prepare(s.db, "DELETE FROM prefs", &s.removeAll, error) ||
         !Prepare(s.db, "BEGIN IMMEDIATE", &s.begin, error) || !Prepare(s.db, "COMMIT", &s.commit, error) ||
         !Prepare(s.db, "ROLLBACK", &s.rollback, error))
-        return false;
+        return OpenResult::Failed;
     s.values = std::move(loaded);
-    return true;
+    return OpenResult::Ok;
 }
 
+OpenResult Classify(sqlite3* db) {
+    switch (db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return OpenResult::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return OpenResult::Busy;
+        default: return OpenResult::Failed;
+    }
+}
+
+// Opens the file and reads every value; on failure, why (and whether the file is damaged).
+OpenResult TryOpen(Store& s, const std::string& path, std::string& error) {
+    const OpenResult result = ReadStore(s, path, error);
+    if (result == OpenResult::Failed) return Classify(s.db);
+    return result;
+}
 // Renames the damaged file (and its journal files) to the first free "<file>.damaged-<n>".
 void SetAside(const std::string& path) {
     std::error_code ec;
@@ -245,8 +270,16 @@ bool WriteAll(Store& s) {
 
 // Every write goes through here: the store remembers the key for the next commit, and the
 // current world gets the system that commits at the end of the frame.
+bool UsableKey(std::string_view key) {
+    if (Utf8::IsValid(key)) return true;
+    // Such a key could not be written to a report or a log as text, nor typed in again.
+    Log::Error("preference key '{}' is not valid UTF-8 text; not set", Utf8::Sanitize(key));
+    return false;
+}
+
 void Put(std::string_view key, Value value) {
     Store& s = S();
+    if (!UsableKey(key)) return;
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second == value) return;  // nothing changed
     std::string k(key);
@@ -285,12 +318,29 @@ bool Open(const std::string& folder) {
     fs::create_directories(folder, ec);
     s.path = (fs::path(folder) / kFileName).string();
     std::string error;
-    if (TryOpen(s, s.path, error)) return true;
+    OpenResult result = OpenResult::Busy;
+    for (int attempt = 0; attempt < kOpenAttempts && result == OpenResult::Busy; ++attempt) {
+        if (attempt > 0) CloseDatabase(s);
+        result = TryOpen(s, s.path, error);
+    }
+    if (result == OpenResult::Ok) return true;
+    CloseDatabase(s);
+    if (result == OpenResult::Busy) {
+        Log::Error("preference store {} is in use by another program (is the game already running?); preferences "
+                   "stay in memory only and the file is left as it is",
+                   s.path);
+        return false;
+    }
+    if (result == OpenResult::Failed) {
+        Log::Error("preference store {} cannot be opened ({}); preferences stay in memory only and the file is left "
+                   "as it is",
+                   s.path, error);
+        return false;
+    }
 
     Log::Error("preference store {} cannot be read ({}); starting a new one", s.path, error);
-    CloseDatabase(s);
     if (fs::exists(s.path, ec)) SetAside(s.path);
-    if (TryOpen(s, s.path, error)) return true;
+    if (TryOpen(s, s.path, error) == OpenResult::Ok) return true;
 
     Log::Error("preference store {} cannot be created ({}); preferences stay in memory only", s.path, error);
     CloseDatabase(s);
@@ -332,7 +382,11 @@ void SetFloat(std::string_view key, float value) {
     Put(key, value);
 }
 
-void SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void SetString(std::string_view key, std::string_view value) {
+    Put(key, Utf8::IsValid(value) ? std::string(value) : Utf8::Sanitize(value));
+}
+
+void SetBusyTimeout(int milliseconds) { busyTimeoutMs = std::max(milliseconds, 0); }
 
 bool HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
 
@@ -397,6 +451,11 @@ std::string SetFromText(std::string_view key, std::string_view text) {
     const std::string_view t = Trim(text);
     if (key.empty()) {
         const std::string error = fmt::format("preference with an empty key (value '{}') not set", text);
+        Log::Error("{}", error);
+        return error;
+    }
+    if (!Utf8::IsValid(key)) {
+        const std::string error = fmt::format("preference key '{}' is not valid UTF-8 text; not set", key);
         Log::Error("{}", error);
         return error;
     }

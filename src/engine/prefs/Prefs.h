@@ -10,10 +10,14 @@
 
 namespace vx::Prefs {
 
-// Opens (or creates) the store in `folder`. A file that cannot be opened or read is renamed
-// aside and a new, empty store started, with an error in the log. Without Open the store
-// lives in memory only.
+// Opens (or creates) the store in `folder`. A damaged file is renamed aside and a new, empty
+// store started, with an error in the log. A file another process holds is waited for and
+// tried again; if it stays busy, or cannot be opened for another reason, it is left untouched
+// and the store lives in memory only (false, with an error). Without Open the store lives in
+// memory only.
 bool Open(const std::string& folder);
+// How long each attempt to open, and each commit, waits for a store another process holds.
+void SetBusyTimeout(int milliseconds);
 void Close();  // commits first
 
 int GetInt(std::string_view key, int defaultValue = 0);
@@ -32,6 +36,9 @@ bool HasPendingWrites();
 // Every key with its value (ints and floats as numbers, strings as strings).
 Json Snapshot();
 
+// Keys must be valid UTF-8 (others are refused with an error); invalid bytes in a string value
+// are replaced with U+FFFD.
+//
 // Parses a command-line value: an integer, a float with a dot, or a quoted string.
 // Returns an error text, empty on success.
 std::string SetFromText(std::string_view key, std::string_view text);

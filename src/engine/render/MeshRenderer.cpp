@@ -12,7 +12,8 @@ Material& MeshRenderer::material() {
 }
 
 bool MeshRenderer::IsPrimitive(std::string_view m) {
-    return m == "cube" || m == "sphere" || m == "cylinder" || m == "capsule" || m == "plane" || m == "quad";
+    return m == "cube" || m == "sphere" || m == "cylinder" || m == "capsule" || m == "plane" || m == "quad" ||
+           m == "cone" || m == "wedge";
 }
 
 void MeshRenderer::OnActiveChanged(bool active) { RenderWorld::Track(*this, active); }

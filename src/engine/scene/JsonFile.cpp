@@ -8,8 +8,6 @@
 namespace vx {
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-
 // The parser itself copes with depth, but everything that walks the tree afterwards recurses;
 // refusing deep documents up front keeps all of it safe.
 std::string CheckNesting(const std::string& text) {
@@ -84,7 +82,7 @@ JsonFile ReadJsonFile(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return {nullptr, "cannot read the file (" + ec.message() + ")"};
-    if (size > kMaxFileBytes) return {nullptr, "the file is larger than 64 MB"};
+    if (size > kMaxJsonFileBytes) return {nullptr, "the file is larger than 64 MB"};
     std::ifstream in(path, std::ios::binary);
     std::string text(static_cast<size_t>(size), '\0');
     if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return {nullptr, "cannot read the file"};

@@ -1,6 +1,7 @@
 #pragma once
 // Reading data files as JSON. Errors are text (with line and column for bad JSON), never
 // exceptions; very deep nesting and oversized files are refused before parsing.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ struct JsonFile {
 };
 
 constexpr int kMaxJsonNesting = 256;
+constexpr std::uintmax_t kMaxJsonFileBytes = 64u << 20;
 
 JsonFile ReadJsonFile(const std::string& path);
 JsonFile ParseJsonText(const std::string& text);

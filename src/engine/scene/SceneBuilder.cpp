@@ -1,10 +1,13 @@
 #include "engine/scene/SceneBuilder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/Entity.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+#include "engine/physics/ShapeLimits.h"
 #include "engine/scene/SceneFiles.h"
 
 namespace vx {
@@ -312,7 +315,10 @@ void SceneBuilder::ApplyTransform(const Json& value, Entity& e, const Context& c
             continue;
         }
         Vec3 x(0);
-        const std::string err = Codec<Vec3>::Read(x, v, GlobalReadContext());
+        std::string err = Codec<Vec3>::Read(x, v, GlobalReadContext());
+        // Angles may be anything; places and sizes farther out than this break physics.
+        if (err.empty() && key != "euler" && !physics::WithinLimits(x))
+            err = fmt::format("({}, {}, {}) is beyond ±{}", x.x, x.y, x.z, physics::kMaxCoordinate);
         if (!err.empty()) Report(ctx, PathIn(e, ctx), "", "transform." + key, err);
         else if (key == "position") t.SetLocalPosition(x);
         else if (key == "euler") t.SetLocalEulerAngles(x);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/Paths.h"
+#include "engine/json/JsonText.h"
 
 namespace vx::SceneFiles {
 namespace {
@@ -55,7 +56,7 @@ BuildOrder ReadBuildOrder() {
     }
     for (const Json& name : *file.json) {
         if (name.is_string()) out.scenes.push_back(name.get<std::string>());
-        else out.error = "expected a list of scene names, got " + name.dump();
+        else out.error = "expected a list of scene names, got " + JsonText::Dump(name);
     }
     return out;
 }

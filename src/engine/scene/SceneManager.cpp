@@ -116,6 +116,7 @@ void SceneManager::Switch(World& world, Pending& p) {
     activeIndex_ = p.buildIndex;
     // Root by root: each tree runs creation and enable, parents before children.
     for (auto& root : roots) world.Attach(std::move(root));
+    world.SceneAttached();
     p.op->progress = 1.0f;
     p.op->isDone = true;
     Fire(loaded_, active_);

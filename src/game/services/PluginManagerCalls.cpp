@@ -1,5 +1,7 @@
 #include "game/services/PluginManagerCalls.h"
 
+#include <string>
+
 #include "engine/World.h"
 
 namespace vx::game::PluginManagerCalls {
@@ -12,8 +14,12 @@ void Send(const char* operation, const Arg& arg = {}) {
 }  // namespace
 
 void SetReachedPage(int page) { Send("SetReachedPage", page); }
+void SetReachedPage(std::string_view page) { Send("SetReachedPage", std::string(page)); }
 void RequestInterstitial() { Send("RequestInterstitial"); }
 void RequestRewardedVideoAd() { Send("RequestRewardedVideoAd"); }
+void MoreGames() { Send("MoreGames"); }
+void ShowLeaderboard() { Send("ShowLeaderboard"); }
+void ShowAcheivments() { Send("ShowAcheivments"); }
 void ShowLevelCompletedInterstitialAd() { Send("ShowLevelCompletedInterstitialAd"); }
 void ShowLevelFailedInterstitialAd() { Send("ShowLevelFailedInterstitialAd"); }
 void ShowRewardedVideoAd(RewardType_Korvale placement) { Send("ShowRewardedVideoAd", static_cast<int>(placement)); }

@@ -1,6 +1,9 @@
 // The renderer on its own: meshes, lights, screen quads with fills, text, texture handling.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
+#include <vector>
+
 #include <stb_image_write.h>
 
 #include "Support.h"
@@ -81,6 +84,35 @@ TEST_F(WindowTest, LightsShadeFacesAndEmissionGlows) {
     const Pixel glow = At(160 + int(1.6f / 4 / std::tan(glm::radians(30.0f)) * 100), 100 - int(0.9f / 4 / std::tan(glm::radians(30.0f)) * 100));
     EXPECT_GT(glow.g, 240);
     EXPECT_LT(glow.r, 10);
+}
+
+// Red where the shape covers the pixel, black beside it: the outline shows the shape.
+TEST_F(WindowTest, ConeNarrowsToItsApexAndWedgeSlopesFromItsBackTop) {
+    struct Case {
+        const char* name;
+        Primitive mesh;
+        float turnY;                      // degrees about y
+        std::vector<std::array<int, 2>> covered, open;
+    };
+    // At 3 units, 60° vertical field over 200 rows: about 58 pixels per unit at the centre.
+    // The wedge is turned so its side faces the camera: its tall back edge on the left.
+    const std::vector<Case> cases = {
+        {"cone", Primitive::Cone, 0, {{160, 55}, {140, 150}, {180, 150}}, {{145, 55}, {175, 55}}},
+        {"wedge", Primitive::Wedge, 90, {{132, 80}, {132, 130}, {180, 130}}, {{180, 80}, {160, 72}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFrame([&](Frame& f, int w, int h) {
+            f.world.environment.ambient = {1, 1, 1, 1};
+            MeshDraw m = Box({0, 0, 3}, {1, 0, 0, 1});
+            m.mesh = c.mesh;
+            m.model = glm::rotate(m.model, glm::radians(c.turnY), Vec3(0, 1, 0));
+            f.world.meshes.push_back(m);
+            f.cameras.push_back(LookingForward(w, h));
+        });
+        for (const auto& [x, y] : c.covered) EXPECT_TRUE(Reddish(At(x, y))) << x << "," << y;
+        for (const auto& [x, y] : c.open) EXPECT_LT(At(x, y).r, 40) << x << "," << y;
+    }
 }
 
 TEST_F(WindowTest, TransparentMeshesBlendBackToFront) {

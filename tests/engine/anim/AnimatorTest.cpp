@@ -1,5 +1,8 @@
 #include "engine/anim/Animator.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimTestData.h"
 
@@ -258,6 +261,73 @@ TEST_F(AnimatorTest, ControllersMadeInCodeWork) {
     a->SetBool("go", true);
     Frames(1);
     EXPECT_TRUE(a->IsInState("B"));
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// A speed past the float range once gave an infinite, then NaN, time, and the pose sampling
+// read past the end of its keys.
+TEST_F(AnimatorTest, AnySpeedLeavesTimeAndPoseFinite) {
+    Clip("IdlePose", R"({"length": 2, "channels": [
+        {"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 2, "value": [0, 4, 0]}]},
+        {"path": "Arm/Hand", "property": "active", "keys": [{"t": 0, "value": true}, {"t": 1, "value": false}]}]})");
+    const float cases[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(), 3e38f, -3e38f, std::numeric_limits<float>::max()};
+    for (const float speed : cases) {
+        SCOPED_TRACE(speed);
+        auto e = world->NewDetachedEntity("figure");
+        auto* a = e->AddComponent<Animator>();
+        a->controller = "Soldier";
+        Entity* figure = world->Attach(std::move(e));
+        Entity* arm = world->CreateEntity("Arm", figure);
+        world->CreateEntity("Hand", arm);
+        Frames(2);
+        a->speed = speed;
+        Frames(5);
+        EXPECT_TRUE(std::isfinite(a->normalizedTime()));
+        const Vec3 p = arm->transform().localPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, 4);
+        world->ClearScene();
+    }
+}
+
+TEST(ClipSamplingTest, SamplingIsSafeForAnyTime) {
+    ClipChannel ch;
+    ch.keys = {{0, Vec3(1), true}, {1, Vec3(2), false}, {2, Vec3(3), true}};
+    const struct {
+        float t;
+        Vec3 value;
+        bool active;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), Vec3(1), true},
+        {-std::numeric_limits<float>::infinity(), Vec3(1), true},
+        {std::numeric_limits<float>::infinity(), Vec3(3), true},
+        {-1, Vec3(1), true},
+        {0.5f, Vec3(1.5f), true},
+        {1.5f, Vec3(2.5f), false},
+        {1e30f, Vec3(3), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(ch.SampleVector(c.t), c.value);
+        EXPECT_EQ(ch.SampleActive(c.t), c.active);
+    }
+    for (const WrapMode mode : {WrapMode::Once, WrapMode::Loop, WrapMode::PingPong, WrapMode::ClampForever}) {
+        AnimationClip clip;
+        clip.length = 2;
+        clip.wrapMode = mode;
+        for (const double time : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), 1e300}) {
+            const float t = clip.WrapTime(time);
+            EXPECT_TRUE(t >= 0 && t <= 2) << static_cast<int>(mode) << " " << time << " -> " << t;
+        }
+    }
 }
 
 }  // namespace

@@ -19,17 +19,10 @@
 #include "game/damage/Hit_Body.h"
 #include "game/damage/Hit_Head.h"
 #include "game/level/GameManager.h"
+#include "game/weapons/AS_Bullet.h"
 #include "support/SceneTestWorld.h"
 #include "support/TestWorld.h"
 
-#if __has_include("game/weapons/AS_Bullet.h")
-#include "game/weapons/AS_Bullet.h"
-#else
-namespace vx::game {
-// Until the bullet is built in, receivers are handed this one; they do not look at it.
-class AS_Bullet : public Behaviour {};
-}  // namespace vx::game
-#endif
 
 namespace vx::game::test {
 

@@ -14,7 +14,15 @@
 namespace vx::game::test {
 namespace {
 
-class SoldierTemplatesTest : public SoldierTest {};
+class SoldierTemplatesTest : public SoldierTest {
+protected:
+    // Levels have the camera the soldiers' health bars follow.
+    SoldierTemplatesTest() {
+        Entity* camera = world->CreateEntity("HealthCam");
+        camera->tag = "HealthCamera";
+        camera->AddComponent<Camera>();
+    }
+};
 
 const char* const kBones[] = {"Hips", "Hips/Spine", "Hips/Spine/Chest", "Hips/Spine/Chest/Neck",
                               "Hips/Spine/Chest/Neck/Head", "Hips/Spine/Chest/UpperArmR/LowerArmR/HandR",

@@ -182,7 +182,7 @@ TEST_F(GameManagerTest, AfterTheLastLevelTheGameGoesBackToTheMenu) {
     Kill();
     world->StepSeconds(9.05);
     EXPECT_EQ(Loading::nextlevel, "Menu");
-    EXPECT_TRUE(Log::Contains("scene 'Loading' does not exist", LogLevel::Error));
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "Loading");
     EXPECT_FALSE(Log::Contains("LevelCompleted"));
 }
 

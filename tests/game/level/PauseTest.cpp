@@ -83,10 +83,9 @@ TEST_F(PauseTest, RestartAndHomeRestoreTimeAndGoThroughLoading) {
     EXPECT_EQ(world->time().timeScale, 1);
     EXPECT_TRUE(Log::Contains("l level name Level1"));
     EXPECT_EQ(Loading::nextlevel, "Level1");
-    // Until the loading screen exists the request is an error and the level goes on.
-    EXPECT_EQ(Log::Count("scene 'Loading' does not exist"), 2u);
     Frames(1);
-    EXPECT_TRUE(world->FindPath("GameManager"));
+    EXPECT_EQ(world->GetSystem<SceneManager>().activeScene(), "Loading");
+    EXPECT_FALSE(world->FindPath("GameManager")) << "the level made way for the loading screen";
 }
 
 TEST_F(PauseTest, CheckQuitTwiceReturnsToPlay) {

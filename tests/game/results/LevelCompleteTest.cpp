@@ -301,7 +301,7 @@ TEST_F(LevelCompleteTest, NextAndHomeLeaveAfterAMoment) {
     const struct {
         const char* control;
         int playedTutorial;
-        const char* scene;  // asked for; those screens are not in this build yet
+        const char* scene;
         const char* nextlevel;
     } cases[] = {{"Canvas/lcmainobj/NextButton", 1, "LevelSelection", ""},
                  {"Canvas/lcmainobj/NextButton", 0, "Loading", "LevelSelection"},
@@ -317,9 +317,8 @@ TEST_F(LevelCompleteTest, NextAndHomeLeaveAfterAMoment) {
         world->StepSeconds(0.25);
         EXPECT_THAT(Errors(), ::testing::IsEmpty()) << "nothing loads before 0.3 s";
         world->StepSeconds(0.1);
-        EXPECT_TRUE(Log::Contains("scene '" + std::string(c.scene) + "' does not exist", LogLevel::Error));
+        EXPECT_EQ(ActiveScene(), c.scene);
         EXPECT_EQ(Loading::nextlevel, c.nextlevel);
-        EXPECT_EQ(ActiveScene(), "LevelCompleted") << "a missing screen leaves this one running";
     }
 }
 

@@ -20,7 +20,7 @@ TEST_F(LevelFailedTest, EverySecondRetryShowsTheUpgradeHintAcrossVisits) {
     const struct {
         bool restarts;
         bool reenter;  // a later visit of the screen (the level was played and lost again)
-    } presses[] = {{true, false}, {false, true}, {true, false}, {false, false}, {true, true}};
+    } presses[] = {{true, false}, {false, true}, {true, false}, {false, true}, {true, true}};
     int k = 0;
     for (const auto& p : presses) {
         SCOPED_TRACE("retry " + std::to_string(++k));
@@ -34,7 +34,8 @@ TEST_F(LevelFailedTest, EverySecondRetryShowsTheUpgradeHintAcrossVisits) {
         Click(kRetry);
         if (p.restarts) {
             EXPECT_EQ(Loading::nextlevel, "Level7");
-            EXPECT_TRUE(Log::Contains("scene 'Loading' does not exist", LogLevel::Error)) << "the loading screen is asked for";
+            Frames(1);
+            EXPECT_EQ(ActiveScene(), "Loading") << "the loading screen takes over";
             EXPECT_FALSE(Shown(kHint));
         } else {
             EXPECT_EQ(Loading::nextlevel, "");
@@ -106,9 +107,11 @@ TEST_F(LevelFailedTest, GunShopControlsAndVideo) {
         world->StepSeconds(0.25);
         EXPECT_THAT(Errors(), ::testing::IsEmpty());
         world->StepSeconds(0.1);
-        EXPECT_TRUE(Log::Contains("scene 'GunSelection' does not exist", LogLevel::Error)) << "home is the gun shop";
-        EXPECT_FALSE(Log::Contains("'Menu'", LogLevel::Error));
+        EXPECT_EQ(ActiveScene(), "GunSelection") << "home is the gun shop";
     }
+    LevelFailed::i = 1;
+    ASSERT_TRUE(Enter("LevelFailed", {4}));
+    Click(kRetry);
     Click(kHint + "/Panel/CloseButton");
     EXPECT_FALSE(Shown(kHint));
     Click("Canvas/lfOjects/videoBtn");

@@ -70,30 +70,27 @@ TEST(ResultScenesRun, Level1WonLeadsToTheLevelCompleteScreen) {
     EXPECT_THAT(ErrorLines(report), ::testing::IsEmpty());
 }
 
-TEST(ResultScenesRun, Level1LostLeadsToTheFailedScreenAndRetryAsksForTheLevelAgain) {
+TEST(ResultScenesRun, Level1LostLeadsToTheFailedScreenAndRetryPlaysTheLevelAgain) {
     vx::test::TempDir temp;
     const Json report = RunLevel1(temp, R"(2.0 call HUD:HUD.HurtPlayer 100
 7.0 dump Canvas/lfOjects/Panel/levelFailedTxt1:Text.text
 7.0 dump-static LevelFailed.failCount
 7.5 click Canvas/lfOjects/retryBtn
 8.0 dump-static Loading.nextlevel
-8.5 click Canvas/lfOjects/retryBtn
-9.0 dump Canvas/upgradeHelpObjects/Panel/upgradeTxt:Text.text
 )", 9.5);
     ASSERT_FALSE(report.is_discarded());
-    EXPECT_EQ(report["scene"], "LevelFailed");
+    std::vector<std::string> scenes;
+    for (const Json& s : report["scenes"]) scenes.push_back(s["name"].get<std::string>());
+    EXPECT_THAT(scenes, ::testing::ElementsAre("Level1", "LevelFailed", "Loading", "Level1"));
+    EXPECT_EQ(report["scene"], "Level1");
     const Json& dumps = report["dumps"];
-    ASSERT_EQ(dumps.size(), 4u) << dumps.dump();
+    ASSERT_EQ(dumps.size(), 3u) << dumps.dump();
     const std::string encouragement = dumps[0]["value"].get<std::string>();
     EXPECT_TRUE(encouragement == LevelFailed::EncouragementText(0) || encouragement == LevelFailed::EncouragementText(1))
         << encouragement;
     EXPECT_EQ(dumps[1]["value"], 1);
     EXPECT_EQ(dumps[2]["value"], "Level1");
-    bool hint = false;
-    for (int value = 0; value < 6; ++value) hint = hint || dumps[3]["value"] == LevelFailed::UpgradeHintText(value);
-    EXPECT_TRUE(hint) << dumps[3]["value"];
-    // The loading screen comes with the menus; until then asking for it is the one error.
-    EXPECT_THAT(ErrorLines(report), ::testing::ElementsAre(::testing::HasSubstr("scene 'Loading' does not exist")));
+    EXPECT_THAT(ErrorLines(report), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace vx::desktop {
 
 class Texture;
 
-enum class Primitive : uint8_t { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Count };
+enum class Primitive : uint8_t { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Cone, Wedge, Count };
 
 struct MeshDraw {
     Primitive mesh = Primitive::Cube;

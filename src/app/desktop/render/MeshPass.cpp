@@ -266,7 +266,7 @@ bool MeshPass::ReachedByPointLight(const Vec3& centre, float radius) const {
 }
 
 int MeshPass::DetailFor(const MeshDraw& d, const CameraView&, float distance) const {
-    if (d.mesh == Primitive::Cube || d.mesh == Primitive::Quad) return 0;  // one level only
+    if (d.mesh == Primitive::Cube || d.mesh == Primitive::Quad || d.mesh == Primitive::Wedge) return 0;  // one level only
     // Round meshes are 0.5 across their axis of revolution (y), whatever their height.
     const Mat4& m = d.model;
     const float across = d.mesh == Primitive::Sphere ? MaxScale(m)

@@ -119,6 +119,36 @@ MeshData Capsule(Detail d) {
     return m;
 }
 
+// Base of diameter 1 at y = -1, apex at y = +1, like the cylinder it stands in for.
+MeshData Cone(Detail d) {
+    MeshData m;
+    // The slant faces out and up: per unit of radius lost, the surface climbs 4 units.
+    Revolve(m, d.segments, 1, [](float t) { return Vec4(0.5f * (1 - t), -1.0f + 2.0f * t, 2, 0.5f); }, 0, 1);
+    Cap(m, d.segments, -1, -1);
+    return m;
+}
+
+// A ramp in the unit cube: full bottom and back (-z) faces, a slope from the back's top edge down
+// to the front's bottom edge, triangular sides. Bows, glacis plates and roofs.
+MeshData Wedge() {
+    MeshData m;
+    const Vec3 bl(-0.5f, -0.5f, 0.5f), br(0.5f, -0.5f, 0.5f);     // front, bottom
+    const Vec3 kl(-0.5f, -0.5f, -0.5f), kr(0.5f, -0.5f, -0.5f);   // back, bottom
+    const Vec3 tl(-0.5f, 0.5f, -0.5f), tr(0.5f, 0.5f, -0.5f);     // back, top
+    auto quad = [&m](Vec3 a, Vec3 b, Vec3 c, Vec3 e, Vec3 n) {
+        QuadFace(m, Add(m, a, n, {0, 0}), Add(m, b, n, {1, 0}), Add(m, c, n, {1, 1}), Add(m, e, n, {0, 1}));
+    };
+    quad(kl, kr, br, bl, {0, -1, 0});
+    quad(kl, kr, tr, tl, {0, 0, -1});
+    quad(bl, br, tr, tl, glm::normalize(Vec3(0, 1, 1)));
+    for (const float x : {-0.5f, 0.5f}) {
+        const Vec3 n(x * 2, 0, 0);
+        Triangle(m, Add(m, {x, -0.5f, 0.5f}, n, {1, 0}), Add(m, {x, -0.5f, -0.5f}, n, {0, 0}),
+                 Add(m, {x, 0.5f, -0.5f}, n, {0, 1}));
+    }
+    return m;
+}
+
 // A square grid; lighting and fog are worked out per vertex, so large flats need the cells.
 MeshData Flat(float size, int cells, Vec3 normal, Vec3 u, Vec3 v) {
     MeshData m;
@@ -144,6 +174,8 @@ MeshData BuildPrimitive(Primitive primitive, int level) {
         case Primitive::Sphere: return Sphere(d);
         case Primitive::Cylinder: return Cylinder(d);
         case Primitive::Capsule: return Capsule(d);
+        case Primitive::Cone: return Cone(d);
+        case Primitive::Wedge: return Wedge();
         // Seen from above, u runs along +x and v along +z, as image x and y do.
         case Primitive::Plane: return Flat(10, level == 0 ? 10 : level == 1 ? 4 : 1, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
         case Primitive::Quad: return Flat(1, 1, {0, 0, -1}, {1, 0, 0}, {0, 1, 0});
@@ -153,7 +185,7 @@ MeshData BuildPrimitive(Primitive primitive, int level) {
 }
 
 const char* PrimitiveName(Primitive primitive) {
-    static const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad"};
+    static const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad", "Cone", "Wedge"};
     return primitive < Primitive::Count ? kNames[int(primitive)] : "?";
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/desktop/render/Renderer.h"
 #include "app/desktop/text/TextLayout.h"
@@ -32,8 +33,8 @@ constexpr int kWorldTextPixels = 48;
 constexpr int kDefaultGuiFontSize = 14;
 
 bool PrimitiveOf(const std::string& name, Primitive& out) {
-    static const char* kNames[] = {"cube", "sphere", "cylinder", "capsule", "plane", "quad"};
-    for (int i = 0; i < 6; ++i)
+    static const char* kNames[] = {"cube", "sphere", "cylinder", "capsule", "plane", "quad", "cone", "wedge"};
+    for (int i = 0; i < int(std::size(kNames)); ++i)
         if (name == kNames[i]) {
             out = Primitive(i);
             return true;

@@ -1,6 +1,7 @@
 #include "app/desktop/text/FontFinder.h"
 
-#include <cstdio>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,16 +15,22 @@ bool IsFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+// Through fontconfig's library: the same answer fc-match gives, without starting a process.
 std::string AskFontconfig(bool bold) {
-    const char* command = bold ? "fc-match -f '%{file}' 'DejaVu Sans:style=Bold' 2>/dev/null"
-                               : "fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null";
-    FILE* pipe = popen(command, "r");
-    if (!pipe) return {};
+    if (!FcInit()) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans"));
+    if (!pattern) return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::string out;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    // fc-match always answers something; only a DejaVu file will do.
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        out = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    // Fontconfig always answers something; only a DejaVu file will do.
     return out.find("DejaVuSans") != std::string::npos && IsFile(out) ? out : std::string();
 }
 
