@@ -44,10 +44,6 @@ TEST_F(SoldierTemplatesTest, EveryKindFightsFromItsTemplateWithoutErrors) {
         {"SoldierShotgunner", "EnemyShotGun", {"Shoot", "Reload", "Idle"}},
         {"SoldierSniper", "EnemySniper", {"Shoot", "Reload", "Idle"}},
     };
-    // The soldiers' health bars follow their heads through the rig's health camera.
-    Entity* healthCamera = world->CreateEntity("HealthCamera");
-    healthCamera->tag = "HealthCamera";
-    healthCamera->AddComponent<Camera>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateName);
         Log::ClearLines();
