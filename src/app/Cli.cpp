@@ -19,7 +19,9 @@ namespace {
 const char* kFooter = R"(
 Script lines: <seconds since start, unscaled> <command> <arguments>; '#' starts a comment.
   call PATH:Type.Operation [ARG]    set PATH:Type.field VALUE    set-static Type.field VALUE
-  dump PATH:Type.field              dump-static Type.field
+  dump PATH:Type.field              dump-static Type.field          dump PATH:Type.* (every field)
+  PATH:Entity.activeSelf|activeInHierarchy  PATH:Transform.position|localPosition|eulerAngles|
+  localEulerAngles|localScale|lossyScale (set and dump)
   background  foreground  quit
   touch-down ID X Y  touch-move ID X Y  touch-up ID  pointer-down X Y  pointer-up X Y
   key-down NAME  key-up NAME  press PATH  release PATH  click PATH
@@ -120,6 +122,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
         ->type_name("NAME");
     app.add_option("--script", o.script, "Timed input and commands (see below)")->type_name("FILE")->check(kScriptFile);
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_option("--autoplay-miss", o.autoplayMiss, "The bot aims this many degrees off (a poor player)")
+        ->type_name("DEG");
     app.add_option("--report", o.report, "Write a JSON report of the run ('-' for standard output)")
         ->type_name("FILE|-");
     app.add_flag("--validate", validate, "Check every data file strictly; exit non-zero on any error");
@@ -128,8 +132,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
     app.add_option("--at", o.screenshotAt, "Window: game time of the screenshot, seconds (default 0)")
         ->type_name("S")
         ->check(kFinite & CLI::NonNegativeNumber.description(""));
-    app.add_option("--width", o.width, "Window: width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
-    app.add_option("--height", o.height, "Window: height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
+    app.add_option("--width", o.width, "Screen width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
+    app.add_option("--height", o.height, "Screen height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen");
     app.add_flag_callback("--no-vsync", [&o] { o.vsync = false; }, "Window: do not wait for the screen's refresh");
     app.add_flag_callback("--no-sound", [&o] { o.sound = false; }, "Window: do not open a sound device");

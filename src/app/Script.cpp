@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "app/EntityMembers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -177,8 +179,19 @@ void Call(ScriptHost& host, const ScriptCommand& c) {
     throw CommandError(comp.GetType().name + " has no operation '" + t.member + "'");
 }
 
+Entity& EntityAt(World& world, const MemberTarget& t) {
+    Entity* e = world.FindPath(t.path);
+    if (!e) throw CommandError("no entity at path '" + t.path + "'");
+    return *e;
+}
+
 void Set(ScriptHost& host, const ScriptCommand& c) {
     const MemberTarget t = TargetOf(c, true);
+    if (IsEntityMember(t.type, t.member)) {
+        const std::string err = SetEntityMember(EntityAt(host.world(), t), t.type, t.member, ParseValue(c.rest));
+        if (!err.empty()) throw CommandError(c.args[0] + ": " + err);
+        return;
+    }
     Component& comp = ComponentAt(host.world(), t);
     const FieldInfo& f = FieldOf(comp, t.member);
     const Json value = ParseValue(c.rest);
@@ -204,8 +217,17 @@ void Dump(ScriptHost& host, const ScriptCommand& c) {
     Json value;
     try {
         const MemberTarget t = TargetOf(c, true);
-        Component& comp = ComponentAt(host.world(), t);
-        value = FieldOf(comp, t.member).get(&comp, GlobalWriteContext());
+        if (IsEntityMember(t.type, t.member)) {
+            value = *GetEntityMember(EntityAt(host.world(), t), t.type, t.member);
+        } else {
+            Component& comp = ComponentAt(host.world(), t);
+            if (t.member == "*") {  // every field at once
+                value = Json::object();
+                for (const FieldInfo* f : comp.GetType().AllFields()) value[f->name] = f->get(&comp, GlobalWriteContext());
+            } else {
+                value = FieldOf(comp, t.member).get(&comp, GlobalWriteContext());
+            }
+        }
     } catch (const CommandError&) {
         host.AddDump(c.args[0], nullptr);  // one dump per line, even when it failed
         throw;

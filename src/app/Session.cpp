@@ -11,6 +11,7 @@
 #include "engine/Paths.h"
 #include "engine/Random.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonText.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneFiles.h"
@@ -73,6 +74,7 @@ bool Session::Begin() {
     world_ = std::make_unique<World>();
     world_->GetSystem<PrefsSystem>();
     world_->GetSystem<Audio>();  // headless, its output records what played
+    if (options_.headless) world_->GetSystem<Input>().SetScreenSize(options_.width, options_.height);
     scenes_ = &world_->GetSystem<SceneManager>();
     scenes_->AddLoadedListener([this](const std::string& name) {
         sceneLog_.push_back({{"name", name}, {"t", world_->time().time}});
@@ -80,7 +82,7 @@ bool Session::Begin() {
     });
 
     if (!OpenScript()) return false;
-    if (options_.autoplay) Log::Warning("--autoplay: not available");
+    if (options_.autoplay) bot_ = std::make_unique<Autoplay>(*world_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -136,11 +138,14 @@ void Session::Frame(float unscaledDt) {
     world_->Step(unscaledDt);
     ++framesRun_;
     elapsed_ += unscaledDt;
+    if (bot_) bot_->Frame();
     RunDueCommands();
 }
 
 bool Session::Finished() const {
     if (!begun_ || world_->QuitRequested() || untilReached_) return true;
+    // Headless, the bot's run ends with the level; in the window the result screens follow.
+    if (bot_ && options_.headless && bot_->Done()) return true;
     if (options_.frames && framesRun_ >= *options_.frames) return true;
     if (options_.seconds && elapsed_ + kTimeEpsilon >= *options_.seconds) return true;
     return false;
@@ -165,6 +170,7 @@ Json Session::BuildReport() const {
     report["audio"] = Json::array();
     if (Audio* audio = world_ ? world_->FindSystem<Audio>() : nullptr)
         if (RecordingAudioOutput* rec = audio->recording()) report["audio"] = rec->ToJson();
+    if (bot_) report["autoplay"] = bot_->Report();
     for (const auto& [key, section] : Sections())
         if (section && world_) report[key] = section(*world_);
     return report;
@@ -175,6 +181,7 @@ int Session::End(Json* reportOut) {
     const bool ok = begun_;
     if (!world_->QuitRequested()) world_->Quit();
     Json report = BuildReport();
+    bot_.reset();
     world_.reset();
     scenes_ = nullptr;
     Prefs::Close();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/RunOptions.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/Script.h"
 #include "engine/World.h"
 
@@ -38,6 +39,8 @@ public:
     World& world() override { return *world_; }
     void AddDump(const std::string& path, Json value) override;
     Json BuildReport() const;
+    // The bot of --autoplay, or null.
+    Autoplay* bot() { return bot_.get(); }
 
 private:
     bool OpenScript();
@@ -46,6 +49,7 @@ private:
     RunOptions options_;
     std::unique_ptr<World> world_;
     SceneManager* scenes_ = nullptr;
+    std::unique_ptr<Autoplay> bot_;
     Script script_;
     size_t nextCommand_ = 0;
     double elapsed_ = 0;

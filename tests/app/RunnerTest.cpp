@@ -1,6 +1,8 @@
 // The headless runner in-process, with the test types registered.
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "app/FrontEnd.h"
 #include "app/Script.h"
 #include "engine/Log.h"
@@ -172,6 +174,56 @@ x call A:B.C
     EXPECT_EQ(app::ParseValue(s.commands[2].rest), "two words");
     EXPECT_EQ(app::ParseValue("bare"), "bare");
     EXPECT_EQ(app::ParseValue("[1, 2]"), Json::array({1, 2}));
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(RunnerTest, DumpAndSetReachActiveFlagsTransformsAndEveryField) {
+    temp.Write("installed/build-order.json", R"(["Rig"])");
+    temp.Write("installed/scenes/Rig.json", R"({"entities": [
+      {"name": "A", "transform": {"position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2]},
+       "children": [{"name": "B", "active": false, "transform": {"position": [0, 0, 1]},
+                     "components": [{"SceneProbe": {"label": "b"}}]}]}]})");
+    options.installedData = temp.path() + "/installed";
+    options.scene = "Rig";
+    options.frames = 3;
+    const Json report = Run(R"(0 dump A:Transform.position
+0 dump A/B:Transform.position
+0 dump A/B:Transform.localPosition
+0 dump A:Transform.localEulerAngles
+0 dump A/B:Transform.lossyScale
+0 dump A/B:Entity.activeSelf
+0 dump A/B:Entity.activeInHierarchy
+0 dump A/B:SceneProbe.*
+0.01 set A:Entity.activeSelf false
+0.01 set A/B:Entity.activeSelf true
+0.01 set A:Transform.localScale [1, 1, 1]
+0.01 set A:Transform.lossyScale [1, 1, 1]
+0.02 dump A/B:Entity.activeSelf
+0.02 dump A/B:Entity.activeInHierarchy
+0.02 dump A/B:Transform.position
+)");
+    const Json& d = report["dumps"];
+    ASSERT_EQ(d.size(), 11u) << report.dump(1);
+    auto near = [](const Json& v, std::array<float, 3> want) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i].get<float>(), want[i], 1e-4f) << v.dump();
+    };
+    near(d[0]["value"], {1, 2, 3});
+    near(d[1]["value"], {3, 2, 3});  // one forward, turned a quarter to +x, twice the size
+    near(d[2]["value"], {0, 0, 1});
+    near(d[3]["value"], {0, 90, 0});
+    near(d[4]["value"], {2, 2, 2});
+    EXPECT_EQ(d[5]["value"], false);
+    EXPECT_EQ(d[6]["value"], false);
+    EXPECT_EQ(d[7]["value"]["label"], "b");
+    EXPECT_EQ(d[8]["value"], true);
+    EXPECT_EQ(d[9]["value"], false) << "its parent is off now";
+    near(d[10]["value"], {2, 2, 3});
+    EXPECT_THAT(Texts(report, "error"), ElementsAre(::testing::HasSubstr("lossyScale is read-only")));
 }
 
 }  // namespace

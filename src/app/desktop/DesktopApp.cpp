@@ -105,6 +105,8 @@ void DesktopApp::PumpEvents() {
             screenshotKey_ = true;
         } else if (gamepad_.Handle(e, world_->GetSystem<Gamepad>())) {
         } else {
+            const bool pressed = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN;
+            if (pressed && onPlayerInput_) onPlayerInput_();
             input_.Handle(e);
         }
     }

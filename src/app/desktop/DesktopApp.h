@@ -47,6 +47,8 @@ public:
     // the world asked to quit).
     void SetStep(std::function<void(float)> step) { step_ = std::move(step); }
     void SetFinished(std::function<bool()> finished) { finished_ = std::move(finished); }
+    // Called at a press of a key, a mouse button or a finger: a person is playing.
+    void SetOnPlayerInput(std::function<void()> onInput) { onPlayerInput_ = std::move(onInput); }
     // One pass of the loop with this unscaled frame time. False once the game should end.
     bool RunFrame(float unscaledDeltaTime);
     // Runs until the window closes or the game quits; the process exit code.
@@ -78,6 +80,7 @@ private:
     FrameBuilder builder_;
     std::function<void(float)> step_;
     std::function<bool()> finished_;
+    std::function<void()> onPlayerInput_;
     AlOutput* output_ = nullptr;  // owned by the world's audio model
     bool sdlStarted_ = false;
     bool minimised_ = false;

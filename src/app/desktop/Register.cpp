@@ -55,6 +55,10 @@ int RunWindow(const app::RunOptions& given) {
     desktop.Attach(session.world());
     desktop.SetStep([&](float dt) { session.Frame(dt); });
     desktop.SetFinished([&] { return session.Finished(); });
+    // The bot of --autoplay plays until a person touches a control.
+    desktop.SetOnPlayerInput([&] {
+        if (app::Autoplay* bot = session.bot()) bot->HandBack();
+    });
     const int windowCode = desktop.Run();
     // The world goes first: its sounds stop through the output while the device is still open.
     const int sessionCode = session.End();

@@ -1,0 +1,315 @@
+#include "app/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Entity.h"
+#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/aim/CamZoom.h"
+#include "game/aim/InputControllerMobile.h"
+#include "game/aim/RotationController.h"
+#include "game/enemies/EnemyMachineGun.h"
+#include "game/enemies/EnemyShotGun.h"
+#include "game/enemies/EnemySniper.h"
+#include "game/enemies/Soldier.h"
+#include "game/level/GameManager.h"
+#include "game/level/Timer.h"
+#include "game/menus/LevelSelection.h"
+#include "game/results/LevelRewards.h"
+#include "game/weapons/Gun.h"
+
+namespace vx::app {
+namespace {
+
+using game::GameManager;
+
+const char* const kShoot = "HUD/ShootButton";
+const char* const kZoom = "HUD/ZoomButton";
+const char* const kAmmo = "HUD/BulletsText";
+
+// Beyond this distance the scope is worth its narrower view.
+constexpr float kZoomDistance = 45;
+// A view that turns less than this between frames has settled after a drag.
+// Part of the remaining error a drag takes away: the rest waits for the next look.
+constexpr float kGain = 0.6f;
+// How long the bot tries to come onto one soldier, and how long it then looks elsewhere.
+constexpr double kGiveUpSeconds = 4;
+constexpr double kIgnoreSeconds = 8;
+
+float Yaw(const Vec3& d) { return Math::kRad2Deg * std::atan2(d.x, d.z); }
+float Pitch(const Vec3& d) { return Math::kRad2Deg * std::asin(std::clamp(d.y, -1.0f, 1.0f)); }
+float Wrap(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+float AngleBetween(const Vec3& a, const Vec3& b) {
+    return Math::kRad2Deg * std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+}
+
+// How soon a kind of soldier hurts: machine guns and shotguns most, snipers next.
+float Danger(const Entity& soldier) {
+    if (soldier.GetComponent<game::EnemyMachineGun>() || soldier.GetComponent<game::EnemyShotGun>()) return 3;
+    if (soldier.GetComponent<game::EnemySniper>()) return 2;
+    return 1;
+}
+
+Vec3 WorldCentre(const Collider& c) { return c.entity()->transform().TransformPoint(c.center); }
+
+// The nearest hit along a ray that is not part of the player's own rig.
+const Entity* FirstHit(World& world, const Vec3& eye, const Vec3& dir, float length, const Entity* own) {
+    float best = length;
+    const Entity* hit = nullptr;
+    for (const RaycastHit& h : world.GetSystem<PhysicsWorld>().RaycastAll(eye, dir, length)) {
+        const Entity* e = h.entity.get();
+        if (!e || (own && &const_cast<Entity*>(e)->Root() == own)) continue;
+        if (h.distance < best) {
+            best = h.distance;
+            hit = e;
+        }
+    }
+    return hit;
+}
+
+int AmmoShown(World& world) {
+    Entity* e = world.FindPath(kAmmo);
+    const Text* text = e ? e->GetComponent<Text>() : nullptr;
+    if (!text || text->text.empty()) return -1;
+    return std::atoi(text->text.c_str());
+}
+
+}  // namespace
+
+Autoplay::Autoplay(World& world, AutoplaySettings settings) : world_(world), settings_(settings) {}
+
+void Autoplay::HandBack() {
+    if (handedBack_) return;
+    SetFire(false);
+    if (fingerDown_) world_.GetSystem<Input>().TouchUp(kFinger);
+    fingerDown_ = false;
+    handedBack_ = true;
+}
+
+void Autoplay::Finish(const char* result) {
+    result_ = result;
+    resultTime_ = world_.time().time;
+    kills_ = GameManager::enemiesKilled;
+    headShots_ = GameManager::headShot;
+    reward_ = GameManager::levelReward;
+    if (GameManager* gm = GameManager::_instance.get()) health_ = gm->playerHealth;
+    level_ = game::LevelSelection::selectedLevel;
+    minutes_ = static_cast<int>(std::max(0.0f, game::Timer::Minutes));
+    SetFire(false);
+}
+
+void Autoplay::Frame() {
+    if (handedBack_ || Done()) return;
+    if (GameManager::isLevelComplete) return Finish("won");
+    if (GameManager::isLevelFailed) return Finish("lost");
+    if (GameManager* gm = GameManager::_instance.get()) health_ = gm->playerHealth;
+    CountShots();
+    ContinueIntro();
+
+    auto* aim = world_.FindObjectOfType<game::RotationController>();
+    auto* pad = world_.FindObjectOfType<game::InputControllerMobile>();
+    auto* cam = world_.FindObjectOfType<game::CamZoom>();
+    if (fingerLiftedThisFrame_) {
+        fingerLiftedThisFrame_ = false;
+        return;
+    }
+    if (!aim || !aim->enabled() || !pad || !pad->enabled() || !cam) {
+        SetFire(false);
+        return;  // the intro or the flight: nothing to aim yet
+    }
+    // Bullets leave the muzzle along its line, which is what the tracers show a player.
+    const Entity* muzzle = Muzzle();
+    if (!muzzle) {
+        SetFire(false);
+        return;
+    }
+    const Vec3 eye = muzzle->transform().position();
+    const Vec3 forward = muzzle->transform().forward();
+
+    Target target;
+    if (!FindTarget(eye, target)) {
+        SetFire(false);
+        return;
+    }
+    SetZoom(glm::distance(eye, target.point) > kZoomDistance);
+    AimAt(eye, forward, target);
+}
+
+void Autoplay::ContinueIntro() {
+    const double now = world_.time().unscaledTime;
+    if (now < nextIntroClick_) return;
+    for (Button* b : world_.FindObjectsOfType<Button>()) {
+        Entity* e = b->entity();
+        if (!b->interactable || e->name.rfind("Continue", 0) != 0) continue;
+        if (world_.GetSystem<UiSystem>().Click(e->Path())) {
+            nextIntroClick_ = now + 0.5;
+            return;
+        }
+    }
+}
+
+const Entity* Autoplay::Muzzle() const {
+    for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
+        if (gun->Active && gun->bulletPoint) return gun->bulletPoint.get();
+    return nullptr;
+}
+
+bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
+    auto* cam = world_.FindObjectOfType<game::CamZoom>();
+    const Entity* own = cam ? &cam->entity()->Root() : nullptr;
+    const Vec3 forward = Muzzle()->transform().forward();
+    bool found = false;
+    bool foundVisible = false;
+    const double now = world_.time().time;
+    for (Collider* c : world_.FindObjectsOfType<Collider>()) {
+        Entity* e = c->entity();
+        if (e->tag != "Enemy") continue;
+        auto* soldier = e->GetComponentInParent<game::Soldier>();
+        if (!soldier) continue;
+        if (auto it = ignoreUntil_.find(soldier->entity()); it != ignoreUntil_.end() && it->second > now) continue;
+        Target t;
+        t.soldier = soldier->entity();
+        t.point = WorldCentre(*c);
+        t.head = dynamic_cast<SphereCollider*>(c) != nullptr;
+        if (auto* s = dynamic_cast<SphereCollider*>(c)) t.radius = s->radius;
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) t.radius = 0.5f * std::min(b->size.x, b->size.y);
+        const Vec3 to = t.point - eye;
+        const float dist = glm::length(to);
+        if (dist < 1e-3f) continue;
+        const Entity* first = FirstHit(world_, eye, to / dist, dist + 0.5f, own);
+        const bool visible = first && first->GetComponentInParent<game::Soldier>() == soldier;
+        // Visible first, then the dangerous kinds, the heads, and the smallest turn.
+        t.score = (visible ? 1000.0f : 0.0f) + 100.0f * Danger(*t.soldier) + (t.head ? 50.0f : 0.0f) -
+                  AngleBetween(forward, to);
+        if (!found || t.score > out.score) {
+            out = t;
+            found = true;
+            foundVisible = visible;
+        }
+    }
+    visible_ = foundVisible;
+    return found;
+}
+
+void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target) {
+    auto* aim = world_.FindObjectOfType<game::RotationController>();
+    auto* pad = world_.FindObjectOfType<game::InputControllerMobile>();
+    const Vec3 want = glm::normalize(target.point - eye);
+    const float dYaw = Wrap(Yaw(want) - Yaw(forward) + settings_.missDegrees);
+    const float dPitch = Pitch(want) - Pitch(forward);
+    const float dist = glm::distance(eye, target.point);
+    const float tolerance = std::max(0.05f, 0.6f * Math::kRad2Deg * std::atan(target.radius / dist));
+
+    const bool onTarget = std::abs(dYaw) < tolerance && std::abs(dPitch) < tolerance;
+    SetFire(onTarget && visible_);
+    // A soldier the view cannot come onto (beyond the rig's stops) is left for a while.
+    const double now = world_.time().time;
+    if (target.soldier != chosen_ || onTarget) {
+        chosen_ = target.soldier;
+        chosenSince_ = now;
+    } else if (now - chosenSince_ > kGiveUpSeconds) {
+        ignoreUntil_[chosen_] = now + kIgnoreSeconds;
+        chosen_ = nullptr;
+    }
+
+    // The turn already on its way: the view eases toward the aim, and the pad trails the finger
+    // by halving the gap each frame, so a move travels twice its length in all.
+    const float perPixelX = pad->TouchSensMult * aim->sensitivityX * aim->sensitivityXMult;
+    const float perPixelY = pad->TouchSensMult * aim->sensitivityY * aim->sensitivityYMult;
+    if (perPixelX <= 0 || perPixelY <= 0) return;
+    const game::TouchScreenVal& area = pad->touchAim;
+    const Vec2 trail = area.IsPressed && fingerDown_ ? area.controllerPositionNext - area.controllerPositionTemp : Vec2(0);
+    const float comingYaw = aim->rotationXtemp - aim->rotationX + 2 * trail.x * perPixelX;
+    const float comingPitch = aim->rotationYtemp - aim->rotationY - 2 * trail.y * perPixelY;
+    const float wantYaw = dYaw - comingYaw, wantPitch = dPitch - comingPitch;
+    if (std::abs(wantYaw) < 0.25f * tolerance && std::abs(wantPitch) < 0.25f * tolerance) return;
+    Drag(kGain * wantYaw / (2 * perPixelX), kGain * wantPitch / (2 * perPixelY));
+}
+
+void Autoplay::Drag(float dx, float dy) {
+    Input& input = world_.GetSystem<Input>();
+    const float w = static_cast<float>(Screen::Width(world_));
+    const float h = static_cast<float>(Screen::Height(world_));
+    const float limit = 0.3f * std::min(w, h);
+    dx = std::clamp(dx, -limit, limit);
+    dy = std::clamp(dy, -limit, limit);
+    const Vec2 next = finger_ + Vec2(dx, dy);
+    if (!fingerDown_ || next.x < 0.1f * w || next.x > 0.9f * w || next.y < 0.2f * h || next.y > 0.8f * h) {
+        // Off the middle of the screen: lift, and put the finger down again in the centre.
+        if (fingerDown_) {
+            input.TouchUp(kFinger);
+            fingerDown_ = false;
+            fingerLiftedThisFrame_ = true;
+            return;
+        }
+        finger_ = Vec2(0.5f * w, 0.5f * h);
+        input.TouchDown(kFinger, finger_.x, finger_.y);
+        fingerDown_ = true;
+        return;
+    }
+    finger_ = next;
+    input.TouchMove(kFinger, finger_.x, finger_.y);
+}
+
+void Autoplay::SetFire(bool on) {
+    if (on == firing_) return;
+    UiSystem& ui = world_.GetSystem<UiSystem>();
+    if (on ? ui.Press(kShoot) : ui.Release(kShoot)) firing_ = on;
+    else if (!on) firing_ = false;
+}
+
+void Autoplay::SetZoom(bool on) {
+    auto* cam = world_.FindObjectOfType<game::CamZoom>();
+    const double now = world_.time().unscaledTime;
+    if (!cam || cam->zooming == on || now < nextZoomClick_) return;
+    if (world_.GetSystem<UiSystem>().Click(kZoom)) {
+        nextZoomClick_ = now + 1.0;
+    }
+}
+
+bool Autoplay::LookingAtEnemy(const Vec3& eye, const Vec3& forward) {
+    auto* cam = world_.FindObjectOfType<game::CamZoom>();
+    const Entity* hit = FirstHit(world_, eye, forward, 1000, cam ? &cam->entity()->Root() : nullptr);
+    return hit && hit->tag == "Enemy";
+}
+
+void Autoplay::CountShots() {
+    const int ammo = AmmoShown(world_);
+    if (ammo >= 0 && lastAmmo_ >= 0 && ammo < lastAmmo_) {
+        const int fired = lastAmmo_ - ammo;
+        shots_ += fired;
+        if (const Entity* muzzle = Muzzle())
+            if (LookingAtEnemy(muzzle->transform().position(), muzzle->transform().forward())) hits_ += fired;
+    }
+    lastAmmo_ = ammo;
+}
+
+Json Autoplay::Report() const {
+    Json r = Json::object();
+    const bool done = Done();
+    r["result"] = done ? result_ : "timeout";
+    r["seconds"] = done ? resultTime_ : world_.time().time;
+    r["kills"] = done ? kills_ : GameManager::enemiesKilled;
+    r["headShots"] = done ? headShots_ : GameManager::headShot;
+    r["shots"] = shots_;
+    r["hits"] = hits_;
+    r["healthLeft"] = health_;
+    r["levelReward"] = done ? reward_ : GameManager::levelReward;
+    r["stars"] = result_ == "won" ? game::LevelRewards::StarsFor(level_, kills_, headShots_, minutes_) : 0;
+    r["handedBack"] = handedBack_;
+    return r;
+}
+
+}  // namespace vx::app

@@ -1,0 +1,92 @@
+#pragma once
+// The bot that plays a level as a player would: it looks at the scene the way the screen shows
+// it (what is active, what the crosshair ray meets, the HUD) and answers only with inputs —
+// touches on the aiming area and presses of the HUD's buttons. It never writes game state.
+#include <map>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Value.h"
+
+namespace vx {
+class Collider;
+class Entity;
+class World;
+}  // namespace vx
+
+namespace vx::app {
+
+struct AutoplaySettings {
+    // A deliberate aiming fault, degrees added to every yaw the bot aims at (0: aims true).
+    float missDegrees = 0;
+};
+
+class Autoplay {
+public:
+    Autoplay(World& world, AutoplaySettings settings);
+
+    // After each frame: look, decide, and queue the inputs the next frame sees.
+    void Frame();
+    // The level was won or lost.
+    bool Done() const { return !result_.empty(); }
+    // The first real input of a player: the bot lets go of everything and stops.
+    void HandBack();
+    bool HandedBack() const { return handedBack_; }
+    // The report's "autoplay" object.
+    Json Report() const;
+
+private:
+    struct Target {
+        Entity* soldier = nullptr;  // the figure's root
+        Vec3 point{0};
+        float radius = 0.2f;
+        bool head = false;
+        float score = 0;
+    };
+
+    void ContinueIntro();
+    const Entity* Muzzle() const;
+    bool FindTarget(const Vec3& eye, Target& out);
+    void AimAt(const Vec3& eye, const Vec3& forward, const Target& target);
+    void Drag(float dx, float dy);
+    void SetFire(bool on);
+    void SetZoom(bool on);
+    void CountShots();
+    bool LookingAtEnemy(const Vec3& eye, const Vec3& forward);
+    void Finish(const char* result);
+
+    World& world_;
+    AutoplaySettings settings_;
+    std::string result_;
+    double resultTime_ = 0;
+    bool handedBack_ = false;
+
+    // The aiming finger.
+    static constexpr int kFinger = 7;
+    bool fingerDown_ = false;
+    bool fingerLiftedThisFrame_ = false;
+    Vec2 finger_{0};
+
+    bool firing_ = false;
+    bool onEnemyWhileFiring_ = false;
+    double nextIntroClick_ = 0;
+    double nextZoomClick_ = 0;
+    int lastAmmo_ = -1;
+
+    bool visible_ = false;  // the chosen target is in plain view
+    const Entity* chosen_ = nullptr;
+    double chosenSince_ = 0;
+    std::map<const Entity*, double> ignoreUntil_;
+
+    int shots_ = 0;
+    int hits_ = 0;
+    // What the result screen counts, taken when the level ended.
+    int kills_ = 0;
+    int headShots_ = 0;
+    int reward_ = 0;
+    float health_ = 100;
+    int level_ = 0;
+    int minutes_ = 0;
+};
+
+}  // namespace vx::app
