@@ -30,7 +30,9 @@ TEST_P(LevelChecksTest, ReportsTheSceneEntityAndField) {
     for (const DataIssue& i : r.issues)
         if (i.field == "allTargetsList" || i.field.rfind("totalAreas", 0) == 0) ours.push_back(i);
     EXPECT_THAT(ours, ::testing::IsSupersetOf(c.expected)) << c.what;
-    if (c.expected.empty()) EXPECT_THAT(ours, ::testing::IsEmpty()) << c.what;
+    if (c.expected.empty()) {
+        EXPECT_THAT(ours, ::testing::IsEmpty()) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

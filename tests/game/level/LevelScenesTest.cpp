@@ -115,8 +115,9 @@ TEST_P(LevelScenesTest, MatchesTheLevelTableAndEveryAreaIsReached) {
     // The enemies fire for real; this walk is about reaching the areas, not about surviving them.
     gm->playerHealth = 1e9f;
     world->StepSeconds(6);
-    if (row.name.front() != '(')
+    if (row.name.front() != '(') {
         EXPECT_EQ(At("LevelIntro/levelIntroObjects/levelName")->GetComponent<Text>()->text, row.name);
+    }
 
     if (row.train) {
         EXPECT_EQ(gm->currentArea, 1) << "the train's groups make the level's one area, reached before play";
@@ -156,7 +157,9 @@ TEST_P(LevelScenesTest, MatchesTheLevelTableAndEveryAreaIsReached) {
         }
     }
     EXPECT_FALSE(GameManager::isLevelFailed);
-    if (!row.train) EXPECT_TRUE(GameManager::isLevelComplete);
+    if (!row.train) {
+        EXPECT_TRUE(GameManager::isLevelComplete);
+    }
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
 
