@@ -40,8 +40,10 @@ void Entity::RefreshActive(bool parentActive) {
         for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
             children_[i]->RefreshActive(activeInHierarchy_);
     } else {
+        // A disable step may switch this entity back on; that activation has already enabled
+        // everything below, so the switch-off stops where it is.
         DeactivateComponents();
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(false);
+        for (size_t i = 0; i < children_.size() && !activeInHierarchy_; ++i) children_[i]->RefreshActive(false);
     }
 }
 
@@ -73,6 +75,7 @@ void Entity::DeactivateComponents() {
             if (b->enableCalled_) {
                 b->enableCalled_ = false;
                 b->OnDisable();
+                if (activeInHierarchy_) return;  // switched back on from that step
             }
             world_->StopRoutines(*b, {});
         }

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -31,10 +32,22 @@ public:
     int ticks = 0;
 };
 
+// Switches an entity back on from its disable step.
+class Reviver : public Behaviour {
+    VX_COMPONENT(Reviver, Behaviour)
+public:
+    Entity* revive = nullptr;
+    void OnDisable() override {
+        if (revive) std::exchange(revive, nullptr)->SetActive(true);
+    }
+};
+
 }  // namespace
 }  // namespace vx::test
 using vx::test::Probe;
+using vx::test::Reviver;
 VX_DESCRIBE(Probe) { t.VX_FIELD(label).VX_FIELD(frames).VX_ROUTINE(Count); }
+VX_DESCRIBE(Reviver) {}
 
 namespace vx::test {
 namespace {
@@ -102,6 +115,36 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesBelowAndEndsRoutines) {
     calls.clear();
     parent->SetActive(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"child.enable"}));  // no second creation
+}
+
+// Switching an entity back on from inside its own switch-off must leave every behaviour
+// below it enabled and running, not only those whose disable step had not yet come.
+TEST_F(LifecycleTest, ReactivatedDuringItsDeactivationKeepsEverythingRunning) {
+    struct Case {
+        const char* name;
+        bool reviverOnChild;  // the disable step that reactivates sits on a child, not the entity
+    };
+    for (const Case& c : {Case{"same entity", false}, Case{"from a child", true}}) {
+        SCOPED_TRACE(c.name);
+        Entity* rig = world->CreateEntity("rig");
+        Entity* first = world->CreateEntity("first", rig);
+        Entity* second = world->CreateEntity("second", rig);
+        auto* reviver = (c.reviverOnChild ? first : rig)->AddComponent<Reviver>();
+        Probe* onRig = AddProbe(rig, "rig");
+        Probe* onFirst = AddProbe(first, "first");
+        Probe* onSecond = AddProbe(second, "second");
+        Frames(1);
+        reviver->revive = rig;
+        rig->SetActive(false);
+        ASSERT_TRUE(rig->IsActiveInHierarchy());
+        const int before[] = {onRig->frames, onFirst->frames, onSecond->frames};
+        Frames(2);
+        EXPECT_EQ(onRig->frames, before[0] + 2);
+        EXPECT_EQ(onFirst->frames, before[1] + 2);
+        EXPECT_EQ(onSecond->frames, before[2] + 2);
+        EXPECT_TRUE(second->IsActiveInHierarchy());
+        world->DestroyImmediate(rig);
+    }
 }
 
 TEST_F(LifecycleTest, DisablingBehaviourKeepsRoutinesAndScheduledCalls) {
