@@ -170,13 +170,15 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // Level1 in the window: the helicopter's sweep over the base with its soldiers and vehicles;
-// the script fires a burst, zooms in and out and fires again, so both views are timed.
+// the script skips the briefing, fires a burst, zooms in, fires, and zooms out again, so both
+// views are timed.
 void BM_Level1Frame(benchmark::State& state) {
     Log::SetConsole(false);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vexhold-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::ofstream((folder / "run.script").string()) << "1 press HUD/ShootButton\n"
+    std::ofstream((folder / "run.script").string()) << "0.5 call GameManager:GameManager.ContinueGame\n"
+                                                       "1 press HUD/ShootButton\n"
                                                        "2.5 release HUD/ShootButton\n"
                                                        "4 click HUD/ZoomButton\n"
                                                        "5 press HUD/ShootButton\n"
