@@ -185,6 +185,8 @@ TEST_F(IntroTest, EndViewMovesTheCameraBackAndTurnsIt) {
     Build({1});
     gm->currentArea = 1;
     Kill();
+    // The move ends as the result screen would replace the level; keep the level to see its end.
+    gm->CancelSchedule("CallLevelComplete");
     world->StepSeconds(3.05 + 2.0);
     const Vec3 euler = camera->transform().localEulerAngles();
     EXPECT_NEAR(euler.x, 357, 0.01);
