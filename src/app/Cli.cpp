@@ -23,6 +23,7 @@ Script lines: <seconds since start, unscaled> <command> <arguments>; '#' starts 
   background  foreground  quit
   touch-down ID X Y  touch-move ID X Y  touch-up ID  pointer-down X Y  pointer-up X Y
   key-down NAME  key-up NAME  press PATH  release PATH  click PATH
+  pad-axis LeftX|LeftY|RightX|RightY|LeftTrigger|RightTrigger VALUE   pad-button NAME down|up
 PATH is entity names joined by '/' from a scene root; '*' is the first active entity with that
 component type. VALUE is JSON text, or a bare word taken as a string.)";
 

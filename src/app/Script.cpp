@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 
@@ -237,6 +238,21 @@ int IntArg(const ScriptCommand& c, size_t i) {
     return v > 2e9 ? 2000000000 : (v < -2e9 ? -2000000000 : static_cast<int>(v));
 }
 
+std::string CheckPadAxis(const ScriptCommand& c) {
+    Gamepad::Axis a;
+    if (!Gamepad::AxisNamed(c.args[0], a)) return "unknown axis '" + c.args[0] + "'";
+    double v = 0;
+    if (!ParseNumber(c.args[1], v)) return "expected a number, got '" + c.args[1] + "'";
+    return {};
+}
+
+std::string CheckPadButton(const ScriptCommand& c) {
+    Gamepad::Button b;
+    if (!Gamepad::ButtonNamed(c.args[0], b)) return "unknown button '" + c.args[0] + "'";
+    if (c.args[1] != "down" && c.args[1] != "up") return "expected down or up, got '" + c.args[1] + "'";
+    return {};
+}
+
 std::map<std::string, CommandSpec, std::less<>>& Commands() {
     static std::map<std::string, CommandSpec, std::less<>> table = [] {
         std::map<std::string, CommandSpec, std::less<>> t;
@@ -268,6 +284,12 @@ std::map<std::string, CommandSpec, std::less<>>& Commands() {
                          [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).KeyDown(c.args[0]); }};
         t["key-up"] = {"key-up NAME", 1, 1, nullptr,
                        [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).KeyUp(c.args[0]); }};
+        t["pad-axis"] = {"pad-axis NAME VALUE", 2, 2, CheckPadAxis, [](ScriptHost& h, const ScriptCommand& c) {
+            h.world().GetSystem<Gamepad>().SetAxis(c.args[0], FloatArg(c, 1));
+        }};
+        t["pad-button"] = {"pad-button NAME down|up", 2, 2, CheckPadButton, [](ScriptHost& h, const ScriptCommand& c) {
+            h.world().GetSystem<Gamepad>().SetButton(c.args[0], c.args[1] == "down");
+        }};
         t["press"] = {"press PATH", 1, 1, nullptr, [](ScriptHost& h, const ScriptCommand& c) {
             if (!UiOf(h).Press(c.args[0])) Log::Warning("script line {}: press {} had no effect", c.line, c.args[0]);
         }};

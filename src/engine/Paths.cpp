@@ -8,12 +8,26 @@
 
 namespace vx::Paths {
 namespace {
+namespace fs = std::filesystem;
+
+// An installed (or relocated) copy keeps its data in ../share/vexhold beside its bin folder; a
+// build run from its build folder uses the source tree's data.
+std::string DefaultInstalled() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path share = exe.parent_path().parent_path() / "share" / "vexhold";
+        if (fs::is_regular_file(share / "build-order.json", ec)) return share.string();
+    }
+    return VEXHOLD_DATA_DIR;
+}
+
 std::string& Persistent() {
     static std::string path;
     return path;
 }
 std::string& Installed() {
-    static std::string path = VEXHOLD_DATA_DIR;
+    static std::string path = DefaultInstalled();
     return path;
 }
 std::string DefaultPersistent() {

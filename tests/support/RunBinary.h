@@ -12,8 +12,9 @@ struct Outcome {
     std::string out;  // standard output
 };
 
-inline Outcome RunBinary(const std::string& args) {
-    const std::string command = std::string(VEXHOLD_BINARY) + " " + args + " 2>/dev/null";
+// A shell command line; standard error is dropped.
+inline Outcome RunShell(const std::string& commandLine) {
+    const std::string command = "(" + commandLine + ") 2>/dev/null";
     Outcome o;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return o;
@@ -24,5 +25,7 @@ inline Outcome RunBinary(const std::string& args) {
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
 }
+
+inline Outcome RunBinary(const std::string& args) { return RunShell(std::string(VEXHOLD_BINARY) + " " + args); }
 
 }  // namespace vx::test

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <thread>
 
+#include "app/ScreenshotPath.h"
 #include "app/desktop/EngineBridge.h"
 #include "app/desktop/platform/Screenshot.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/World.h"
+#include "engine/input/Gamepad.h"
 
 namespace vx::desktop {
 
@@ -18,6 +20,7 @@ DesktopApp::DesktopApp() : window_(std::make_unique<Window>()), renderer_(std::m
 DesktopApp::~DesktopApp() {
     renderer_.reset();
     window_.reset();
+    gamepad_.Stop();
     if (sdlStarted_) SDL_Quit();
 }
 
@@ -30,6 +33,7 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    gamepad_.Start();
     if (!window_->Open(options.window, error)) return false;
     if (!renderer_->Init(window_->gles())) {
         error = "the OpenGL shaders do not build (see the log)";
@@ -69,13 +73,18 @@ void DesktopApp::PumpEvents() {
                 case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    if (!minimised_) {
-                        minimised_ = true;
-                        // The engine's input ends every touch and held key itself.
-                        input_.Forget();
-                        audio_.Pause(true);
-                        world_->SetBackground(true);
-                    }
+                    minimised_ = true;
+                    UpdateBackground();
+                    break;
+                // Switching to another window pauses a level as the pause button does; coming
+                // back leaves it paused.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    unfocused_ = true;
+                    UpdateBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    unfocused_ = false;
+                    UpdateBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -83,8 +92,7 @@ void DesktopApp::PumpEvents() {
                 case SDL_WINDOWEVENT_EXPOSED:
                     if (minimised_ && !(SDL_GetWindowFlags(window_->handle()) & SDL_WINDOW_MINIMIZED)) {
                         minimised_ = false;
-                        world_->SetBackground(false);
-                        audio_.Pause(false);
+                        UpdateBackground();
                         UpdateScreenSize();
                     }
                     break;
@@ -93,10 +101,33 @@ void DesktopApp::PumpEvents() {
             }
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
             window_->ToggleFullscreen();
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+            screenshotKey_ = true;
+        } else if (gamepad_.Handle(e, world_->GetSystem<Gamepad>())) {
         } else {
             input_.Handle(e);
         }
     }
+}
+
+void DesktopApp::UpdateBackground() {
+    const bool background = minimised_ || unfocused_;
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    // The engine's input ends every touch and held key itself.
+    if (background) input_.Forget();
+    audio_.Pause(background);
+    world_->SetBackground(background);
+}
+
+void DesktopApp::KeyScreenshot() {
+    screenshotKey_ = false;
+    std::vector<uint8_t> pixels;
+    int w, h;
+    renderer_->ReadPixels(pixels, w, h);
+    const std::string path = app::NewScreenshotPath();
+    if (WritePng(path, pixels, w, h)) Log::Info("screenshot: {}", path);
+    else Log::Error("screenshot: could not write {}", path);
 }
 
 void DesktopApp::FeedInput() { FeedEngineInput(*world_, input_.Take()); }
@@ -135,6 +166,7 @@ bool DesktopApp::RunFrame(float dt) {
     else world_->Step(dt);
     Draw();
     MaybeScreenshot();
+    if (screenshotKey_) KeyScreenshot();
     window_->Swap();
     PlaceListener(*world_, *output_, audio_);
     audio_.Collect();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/desktop/audio/AlAudio.h"
+#include "app/desktop/input/SdlGamepad.h"
 #include "app/desktop/input/SdlInput.h"
 #include "app/desktop/platform/Window.h"
 #include "app/desktop/render/Frame.h"
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     AlAudio audio_;
     SdlInput input_;
+    SdlGamepad gamepad_;
     Frame frame_;
     SceneReader reader_;
     FrameBuilder builder_;
@@ -79,6 +81,11 @@ private:
     AlOutput* output_ = nullptr;  // owned by the world's audio model
     bool sdlStarted_ = false;
     bool minimised_ = false;
+    bool unfocused_ = false;         // another window has the keyboard
+    bool inBackground_ = false;      // minimised or unfocused, as the engine was told
+    bool screenshotKey_ = false;     // F12 went down: a screenshot after this frame
+    void UpdateBackground();
+    void KeyScreenshot();
     bool closeRequested_ = false;
     bool screenshotTaken_ = false;
     bool failed_ = false;

@@ -1,5 +1,7 @@
 #pragma once
-// Feeds the finger travel in the aiming area, scaled, into the rotator every frame.
+// Feeds the finger travel in the aiming area, scaled, into the rotator every frame. A gamepad's
+// sticks act as a finger that travels PadSpeed screen heights a second at full deflection,
+// smoothed as a drag is, so holding a stick turns the view as the drag of that distance would.
 #include "engine/Behaviour.h"
 #include "game/aim/RotationController.h"
 #include "game/aim/TouchScreenVal.h"
@@ -12,10 +14,15 @@ public:
     Handle<RotationController> RController;
     TouchScreenVal touchAim;
     float TouchSensMult = 0.05f;
+    float PadSpeed = 0.5f;
 
     void OnCreate() override;
     void OnFrame() override;
     void OnGui() override;
+
+private:
+    Vec2 StickDrag(float dt, int screenHeight);
+    Vec2 padGap_{0};  // how far the stick's trail is behind its virtual finger
 };
 
 }  // namespace vx::game

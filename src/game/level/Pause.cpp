@@ -24,6 +24,14 @@ void Pause::OnStart() {
     if (Entity* page = ref_(*this, pausePage, "pausePage")) page->SetActive(false);
 }
 
+void Pause::OnBackground(bool paused) {
+    Entity* hud = LevelHud();
+    Entity* page = pausePage.get();
+    // Only a level in play: not over a result screen, nor when the panel is up already.
+    if (!paused || !hud || !hud->IsActiveSelf() || !page || page->IsActiveSelf()) return;
+    PauseGame();
+}
+
 void Pause::PauseGame() {
     if (GameManager* gm = GameManager::_instance.get()) gm->DisableControlSwipe();
     if (Entity* hud = LevelHud()) hud->SetActive(false);

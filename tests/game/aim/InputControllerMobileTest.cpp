@@ -1,4 +1,6 @@
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Gui.h"
 #include "game/aim/AimTest.h"
@@ -76,6 +78,58 @@ TEST_F(InputControllerMobileTest, LiftingTheFingerReleasesTheArea) {
     input->TouchDown(4, 150, 300);
     Frames(1);
     EXPECT_EQ(pad->touchAim.tempFingerId, 4);
+}
+
+// A second of stick deflection turns the view as a steady one-second drag over PadSpeed screen
+// heights times the deflection (past the dead zone) does, at any stored sensitivity.
+TEST_F(InputControllerMobileTest, StickTurnsTheViewAsTheEquivalentDrag) {
+    struct Case {
+        Vec2 stick;         // y up
+        Vec2 deflection;    // what counts past the dead zone
+        float stored;       // the player's sensitivity setting
+    };
+    const Case cases[] = {{{1, 0}, {1, 0}, 0},         {{-0.575f, 0}, {-0.5f, 0}, 0}, {{0, 1}, {0, 1}, 0},
+                          {{0, -0.575f}, {0, -0.5f}, 0}, {{1, 0}, {1, 0}, 6},         {{0, 1}, {0, 1}, 1},
+                          {{0.1f, 0}, {0, 0}, 0}};
+    pad->PadSpeed = 0.25f;
+    Frames(1);
+    const float frameTravel = pad->PadSpeed * 600.0f / 60.0f;  // pixels a frame at full deflection
+    Gamepad& gamepad = world->GetSystem<Gamepad>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stick.x << "," << c.stick.y << " at setting " << c.stored);
+        Prefs::SetFloat("sensitivity", c.stored);
+        rotator->CheckSensitivity();
+        Vec2 turn[2];
+        for (int way = 0; way < 2; ++way) {
+            rotator->rotationXtemp = rotator->rotationYtemp = rotator->rotationX = rotator->rotationY = 0;
+            if (way == 0) {  // the finger: 60 steady steps, then held still
+                Vec2 p(100, 300);
+                input->TouchDown(0, p.x, p.y);
+                Frames(1);
+                for (int i = 0; i < 60; ++i) {
+                    p += c.deflection * frameTravel;
+                    input->TouchMove(0, p.x, p.y);
+                    Frames(1);
+                }
+                Frames(30);
+                input->TouchUp(0);
+                Frames(1);
+            } else {  // the stick: held for a second, then let go
+                gamepad.SetAxis(Gamepad::Axis::RightX, c.stick.x);
+                gamepad.SetAxis(Gamepad::Axis::RightY, c.stick.y);
+                Frames(60);
+                gamepad.Release();
+                Frames(32);
+            }
+            turn[way] = Vec2(rotator->rotationXtemp, rotator->rotationYtemp);
+        }
+        if (c.deflection != Vec2(0)) {
+            EXPECT_GT(std::abs(turn[0].x) + std::abs(turn[0].y), 1.0f);
+        }
+        EXPECT_NEAR(turn[1].x, turn[0].x, 1e-2f);
+        EXPECT_NEAR(turn[1].y, turn[0].y, 1e-2f);
+    }
+    Prefs::DeleteAll();
 }
 
 TEST_F(InputControllerMobileTest, AreaFollowsTheScreenSize) {

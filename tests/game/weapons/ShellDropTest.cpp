@@ -63,7 +63,9 @@ TEST_F(ShellDropTest, SourceFollowsTheTimeScaleAndIsTakenOnlyWithSounds) {
         world->time().timeScale = 0.5f;
         Frames(2);
         EXPECT_EQ(static_cast<bool>(drop->audiosource), r.taken);
-        if (r.taken) EXPECT_FLOAT_EQ(drop->audiosource->pitch, 0.5f);
+        if (r.taken) {
+            EXPECT_FLOAT_EQ(drop->audiosource->pitch, 0.5f);
+        }
         world->time().timeScale = 1;
         for (int i = 0; i < 120; ++i) Frames(1);  // lands without a puff or a source: nothing breaks
         world->DestroyImmediate(drop->entity());
