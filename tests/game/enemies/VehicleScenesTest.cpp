@@ -155,7 +155,9 @@ TEST_F(VehicleSceneTest, SeaSceneVehiclesBlowUpUnderTheRealBulletsAndAreCountedO
         while (alive() && hits < 200) {
             fire(*vehicle);
             ++hits;
-            if (hits == 1) EXPECT_LT(bar->pixelInset.width, fullWidth) << "the bar shrinks with the first hit";
+            if (hits == 1) {
+                EXPECT_LT(bar->pixelInset.width, fullWidth) << "the bar shrinks with the first hit";
+            }
         }
         EXPECT_EQ(hits, expectedHits);
         EXPECT_EQ(GameManager::enemiesKilled, killed + 1);
