@@ -2,13 +2,17 @@
 // helicopter's view of 2,000 lit primitives, 200 particles and a full HUD canvas at 1280 × 800.
 // Each iteration is one whole frame: World::Step, reading the scene, drawing, swapping.
 // Counters: frames per second, median and 99th-percentile frame time, resident memory.
+// BM_Level1Frame plays the heaviest level as `vexhold` runs it, driven by a fixed script.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
+#include "app/Session.h"
 #include "app/desktop/DesktopApp.h"
 #include "engine/Entity.h"
 #include "engine/Log.h"
@@ -116,25 +120,8 @@ void BuildScene(World& world) {
     Ui(world, canvas, "Crosshair", {0.5f, 0.5f}, {0, 0}, {64, 64})->AddComponent<Image>()->color = {0, 1, 0, 0.8f};
 }
 
-void BM_WindowFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    World world;
-    desktop::DesktopApp app;
-    desktop::DesktopOptions options;
-    options.window.width = 1280;
-    options.window.height = 800;
-    options.window.vsync = false;
-    options.sound = false;
-    options.fixedFps = 60;
-    std::string error;
-    if (!app.Start(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app.Attach(world);
-    BuildScene(world);
-    for (int i = 0; i < 240; ++i) app.RunFrame(1.0f / 60);  // particles fill up, programs compile
-
+// Times `frames` whole frames and writes the figures into the counters.
+void TimeFrames(benchmark::State& state, desktop::DesktopApp& app) {
     std::vector<double> ms;
     ms.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
@@ -151,10 +138,74 @@ void BM_WindowFrame(benchmark::State& state) {
     const auto& stats = app.renderer().stats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = double(stats.triangles);
+}
+
+desktop::DesktopOptions WindowOptions() {
+    desktop::DesktopOptions options;
+    options.window.width = 1280;
+    options.window.height = 800;
+    options.window.vsync = false;
+    options.sound = false;
+    options.fixedFps = 60;
+    return options;
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    desktop::DesktopApp app;
+    std::string error;
+    if (!app.Start(WindowOptions(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app.Attach(world);
+    BuildScene(world);
+    for (int i = 0; i < 240; ++i) app.RunFrame(1.0f / 60);  // particles fill up, programs compile
+    TimeFrames(state, app);
     state.SetLabel("2000 primitives, " + std::to_string(app.frame().world.billboards.size()) + " particles, HUD; " +
                    std::to_string(app.frame().ui.quads.size()) + " quads and " +
                    std::to_string(app.frame().ui.texts.size()) + " texts");
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// Level1 in the window: the helicopter's sweep over the base with its soldiers and vehicles;
+// the script skips the briefing, fires a burst, zooms in, fires, and zooms out again, so both
+// views are timed.
+void BM_Level1Frame(benchmark::State& state) {
+    Log::SetConsole(false);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vexhold-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream((folder / "run.script").string()) << "0.5 call GameManager:GameManager.ContinueGame\n"
+                                                       "1 press HUD/ShootButton\n"
+                                                       "2.5 release HUD/ShootButton\n"
+                                                       "4 click HUD/ZoomButton\n"
+                                                       "5 press HUD/ShootButton\n"
+                                                       "6 release HUD/ShootButton\n"
+                                                       "8 click HUD/ZoomButton\n";
+    app::RunOptions run;
+    run.scene = "Level1";
+    run.dataDir = folder.string();
+    run.seed = 7;
+    run.script = (folder / "run.script").string();
+    auto session = std::make_unique<app::Session>(run);
+    desktop::DesktopApp app;
+    std::string error;
+    if (!session->Begin() || !app.Start(WindowOptions(), error)) {
+        state.SkipWithError(error.empty() ? "Level1 did not load" : error.c_str());
+        return;
+    }
+    app.Attach(session->world());
+    app.SetStep([&](float dt) { session->Frame(dt); });
+    for (int i = 0; i < 60; ++i) app.RunFrame(1.0f / 60);  // programs compile, the level starts
+    TimeFrames(state, app);
+    state.SetLabel("Level1, " + std::to_string(app.frame().world.billboards.size()) + " particles, " +
+                   std::to_string(app.frame().ui.quads.size()) + " quads");
+    session->End();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

@@ -71,6 +71,18 @@ bool MakeShape(const nlohmann::json& layer, int w, int h, Shape& out, std::strin
     } else if (kind == "circle") {
         const double r = layer.value("radius", std::min(w, h) / 2.0);
         out = [=](Vec p) { return Length(p - centre) - r; };
+    } else if (kind == "ring") {
+        // Between two radii; a large outer radius leaves a round hole in a filled image.
+        const double inner = layer.value("inner", std::min(w, h) / 4.0);
+        const double outer = layer.value("outer", std::min(w, h) / 2.0);
+        if (inner < 0 || outer <= inner) {
+            error = "a ring needs 0 <= inner < outer";
+            return false;
+        }
+        out = [=](Vec p) {
+            const double d = Length(p - centre);
+            return std::max(d - outer, inner - d);
+        };
     } else if (kind == "star" || kind == "rays") {
         const int points = layer.value("points", 5);
         const double outer = layer.value("outer", std::min(w, h) / 2.0);
@@ -113,7 +125,7 @@ bool MakeShape(const nlohmann::json& layer, int w, int h, Shape& out, std::strin
         for (Vec& p : v) p = {p.x * w, p.y * h};  // points are fractions of the image
         out = [v](Vec p) { return PolygonDistance(v, p); };
     } else {
-        error = "unknown shape '" + kind + "' (rect, circle, star, rays, polygon)";
+        error = "unknown shape '" + kind + "' (rect, circle, ring, star, rays, polygon)";
         return false;
     }
     return true;

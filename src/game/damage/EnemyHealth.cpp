@@ -5,6 +5,7 @@
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GUITexture.h"
+#include "game/damage/HealthBarCamera.h"
 
 namespace vx::game {
 
@@ -46,7 +47,7 @@ void EnemyHealth::SetUIResolution() {
 void EnemyHealth::OnFrame() {
     const Entity* followed = target.get();
     if (!followed) return;
-    const Entity* cameraEntity = world().FindWithTag(kHealthCamera);
+    const Entity* cameraEntity = world().GetSystem<HealthBarCamera>().Find(world(), kHealthCamera);
     const Camera* camera = cameraEntity ? cameraEntity->GetComponent<Camera>() : nullptr;
     if (!camera) {
         if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(), kHealthCamera);

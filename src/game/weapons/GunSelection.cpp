@@ -92,7 +92,8 @@ void GunSelection::checkzy() {
 void GunSelection::scrollHandle() {
     const std::optional<float> x = RowX(GunCatalogue::ShopScrollIndex());
     if (!x) return;
-    if (Entity* row = ref_(*this, content, "content")) row->transform().SetLocalPosition({*x, kRowY, 0});
+    const Vec3 at(*x, kRowY, 0);
+    if (Entity* row = ref_(*this, content, "content")) row->transform().SetLocalPosition(at);
     Log::Info("here");
 }
 

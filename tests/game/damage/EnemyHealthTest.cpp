@@ -86,6 +86,46 @@ TEST_F(EnemyHealthTest, WithoutAHealthCameraTheBarStaysAndSaysSoOnce) {
     EXPECT_EQ(Log::Count("no camera tagged \"HealthCamera\""), 1u);
 }
 
+// The bars share one look-up of the health camera a frame; it must still follow the camera
+// when the tagged entity changes between frames.
+struct CameraSwapCase {
+    const char* name;
+    void (*swap)(World& world, Entity* first);
+};
+
+TEST_F(EnemyHealthTest, TheBarsFollowWhicheverCameraIsTaggedNow) {
+    const CameraSwapCase cases[] = {
+        {"destroyed", [](World& w, Entity* first) { w.Destroy(first); }},
+        {"retagged", [](World&, Entity* first) { first->tag = "Untagged"; }},
+        {"deactivated", [](World&, Entity* first) { first->SetActive(false); }},
+    };
+    for (const CameraSwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->ClearScene();
+        Entity* target = world->CreateEntity("Soldier");
+        target->transform().SetPosition(Vec3(3, 2, 10));
+        Entity* bars[] = {AddBar({0, 0, 64, 8}, target), AddBar({0, 0, 64, 8}, target)};
+        Frames(1);  // no camera yet: the bars stay
+        for (Entity* bar : bars) EXPECT_EQ(bar->transform().position(), Vec3(0));
+
+        Camera* first = AddHealthCamera();
+        Frames(1);
+        const Vec3 throughFirst = first->WorldToViewportPoint(Vec3(3, 2, 10));
+        for (Entity* bar : bars) EXPECT_TRUE(Math::Approximately(bar->transform().position(), throughFirst));
+
+        Camera* second = AddHealthCamera();
+        second->entity()->transform().SetPosition(Vec3(-5, 0, 0));
+        const Vec3 throughSecond = second->WorldToViewportPoint(Vec3(3, 2, 10));
+        ASSERT_FALSE(Math::Approximately(throughFirst, throughSecond));
+        Frames(1);  // the first tagged one still wins
+        for (Entity* bar : bars) EXPECT_TRUE(Math::Approximately(bar->transform().position(), throughFirst));
+
+        c.swap(*world, first->entity());
+        Frames(2);
+        for (Entity* bar : bars) EXPECT_TRUE(Math::Approximately(bar->transform().position(), throughSecond));
+    }
+}
+
 TEST_F(EnemyHealthTest, ShortLivedObjectsGoAfterTheirTime) {
     for (float time : {0.5f, 2.0f}) {
         SCOPED_TRACE(time);

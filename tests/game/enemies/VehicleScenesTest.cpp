@@ -2,10 +2,13 @@
 #include <gmock/gmock.h>
 
 #include "engine/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/GUITexture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "game/damage/Hit_Helicopter.h"
+#include "game/damage/Hit_Tank.h"
 #include "game/enemies/EnemyTank.h"
 #include "game/enemies/HelicopterAi.h"
 #include "game/enemies/JeepMovement.h"
@@ -98,6 +101,92 @@ TEST_F(VehicleSceneTest, SeaSceneHelicoptersStrafeOneIslandTankShowsBoatsCircle)
     EXPECT_TRUE(Math::Approximately(jeep->transform().position(), At("Areas/Area1/JeepStop")->transform().position()));
     EXPECT_GT(Math::Distance(boat->transform().position(), boatStart), 10);
     EXPECT_NE(boat->currentWayPoint, boatWayPoint) << "circling its loop";
+}
+
+// The vehicles of the sea scene shot down with the player's real bullets and grenade: each takes
+// as many hits as its points and the selected gun's damage allow, blows up once, is counted and
+// rewarded once, and its bar goes.
+TEST_F(VehicleSceneTest, SeaSceneVehiclesBlowUpUnderTheRealBulletsAndAreCountedOnce) {
+    Load("SeaTest", 0);
+    gm->ContinueGame();
+    for (int i = 0; i < 60 * 20 && gm->currentArea == 0; ++i) Frames(1);
+    ASSERT_EQ(gm->currentArea, 1);
+    world->StepSeconds(1);  // past the receivers' damage and bar set-up
+    Log::ClearLines();
+
+    // A bullet from the real template, 8 units short of `target`, flying at its collider.
+    auto fire = [&](Entity& target) {
+        const Vec3 aim = target.transform().TransformPoint(target.GetComponent<BoxCollider>()->center);
+        const Vec3 from = aim + Vec3(0, 2, -8);
+        Entity* b = world->Instantiate(Prefab{"Bullet"}, from, Math::LookRotation(Math::Normalized(aim - from), Vec3(0, 1, 0)));
+        ASSERT_TRUE(b);
+        const Handle<Entity> bullet(b);
+        for (int i = 0; i < 30 && bullet; ++i) Frames(1);
+        EXPECT_FALSE(bullet) << "the bullet stops in what it hits";
+    };
+    auto* pick = On<RandomlyActivate>("Areas/Area1/IslandTanks");
+    ASSERT_TRUE(pick);
+    const std::string tankPath = "Areas/Area1/IslandTanks/" + pick->allObjects[size_t(pick->randomObjectNumber)]->name;
+
+    struct Case {
+        std::string path;
+        int reward;
+    };
+    for (const Case& c : {Case{"Areas/Area1/EnemyHelicopter1", 500}, Case{tankPath, 200}}) {
+        SCOPED_TRACE(c.path);
+        Entity* vehicle = At(c.path);
+        ASSERT_TRUE(vehicle);
+        auto* heli = vehicle->GetComponent<Hit_Helicopter>();
+        auto* tank = vehicle->GetComponent<Hit_Tank>();
+        ASSERT_TRUE(heli || tank);
+        GUITexture* bar = heli ? heli->healthBar.get() : tank->healthBar.get();
+        ASSERT_TRUE(bar) << "the scene gives the vehicle its bar";
+        const int points = heli ? heli->objectHealth : tank->objectHealth;
+        const int perHit = (heli ? heli->healthDecreaseFactor : tank->healthDecreaseFactor) + 1;
+        ASSERT_GT(points, 0);
+        const int expectedHits = (points + perHit - 1) / perHit;
+        EXPECT_GE(expectedHits, 20) << "a vehicle takes more than a few rounds";
+        const float fullWidth = bar->pixelInset.width;
+        auto alive = [&] { return heli ? On<HelicopterAi>(c.path)->isActive : On<EnemyTank>(c.path)->isActive; };
+        const int killed = GameManager::enemiesKilled;
+        const int reward = GameManager::levelReward;
+
+        int hits = 0;
+        while (alive() && hits < 200) {
+            fire(*vehicle);
+            ++hits;
+            if (hits == 1) {
+                EXPECT_LT(bar->pixelInset.width, fullWidth) << "the bar shrinks with the first hit";
+            }
+        }
+        EXPECT_EQ(hits, expectedHits);
+        EXPECT_EQ(GameManager::enemiesKilled, killed + 1);
+        EXPECT_EQ(GameManager::levelReward, reward + c.reward);
+        EXPECT_EQ(bar->pixelInset.width, 0);
+        EXPECT_EQ(bar->pixelInset.height, 0);
+        ASSERT_TRUE(At(c.path));
+        EXPECT_TRUE(At(c.path + "/Blast")->IsActiveInHierarchy()) << "it burns";
+        fire(*vehicle);  // a wreck counts for nothing
+        EXPECT_EQ(GameManager::enemiesKilled, killed + 1);
+        EXPECT_EQ(GameManager::levelReward, reward + c.reward);
+    }
+
+    // The launcher's round bursting inside the second helicopter: 300 bullets' worth at once.
+    auto* heli2 = On<Hit_Helicopter>("Areas/Area1/EnemyHelicopter2");
+    ASSERT_TRUE(heli2);
+    ASSERT_LE(heli2->objectHealth, 300 * heli2->healthDecreaseFactor);
+    const int killed = GameManager::enemiesKilled;
+    world->Instantiate(Prefab{"AS_Granade"}, heli2->transform().position(), Quat());
+    Frames(3);
+    EXPECT_FALSE(On<HelicopterAi>("Areas/Area1/EnemyHelicopter2")->isActive);
+    EXPECT_EQ(GameManager::enemiesKilled, killed + 1);
+    EXPECT_EQ(heli2->healthBar->pixelInset.width, 0);
+    EXPECT_TRUE(Log::Contains("+++ hitting helicopter"));
+
+    world->StepSeconds(6);
+    EXPECT_FALSE(At(tankPath)) << "the tank's wreck goes after 5 s";
+    EXPECT_TRUE(At("Areas/Area1/EnemyHelicopter1")) << "a helicopter's wreck stays";
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
 
 TEST_F(VehicleSceneTest, TrainSceneCarriesTheHelicopterPastItsGroups) {
