@@ -5,6 +5,9 @@ namespace vx::desktop::shaders {
 
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxPointLights = 8;
+// Cells of the sky's grid across and down the viewport.
+constexpr int kSkyColumns = 16;
+constexpr int kSkyRows = 10;
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
