@@ -39,6 +39,7 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
         error = "the OpenGL shaders do not build (see the log)";
         return false;
     }
+    renderer_->SetRenderScale(options.renderScale > 0 ? options.renderScale : 1.0f);
     const std::string installed = Paths::InstalledDataPath();
     renderer_->textures().SetSearchFolders({installed, VEXHOLD_GENERATED_DIR, Paths::PersistentDataPath()});
     if (options.sound) {
@@ -162,6 +163,7 @@ bool DesktopApp::RunFrame(float dt) {
         return false;
     }
     if (minimised_) return true;
+    const auto start = std::chrono::steady_clock::now();
     FeedInput();
     world_->time().realTime = double(SDL_GetTicks64()) / 1000.0;
     if (step_) step_(dt);
@@ -169,7 +171,13 @@ bool DesktopApp::RunFrame(float dt) {
     Draw();
     MaybeScreenshot();
     if (screenshotKey_) KeyScreenshot();
+    // With vertical sync the swap waits for the screen, which says nothing about the load.
+    auto end = std::chrono::steady_clock::now();
     window_->Swap();
+    if (!window_->vsync()) end = std::chrono::steady_clock::now();
+    if (options_.renderScale <= 0)
+        renderer_->SetRenderScale(
+            scaleControl_.Update(std::chrono::duration<double, std::milli>(end - start).count()));
     PlaceListener(*world_, *output_, audio_);
     audio_.Collect();
     return finished_ ? !finished_() : !world_->QuitRequested();

@@ -234,7 +234,8 @@ TEST_F(WindowTest, ShadersAlsoBuildAsGlslEs) {
         {shaders::kSkyVertex, shaders::kSkyFragment, ""},
         {shaders::kUiVertex, shaders::kUiFragment, ""},
         {shaders::kUiVertex, shaders::kUiFragment, "#define TEXTURED 1\n"},
-        {shaders::kUiVertex, shaders::kUiFragment, "#define TEXTURED 1\n#define FILL 1\n"}};
+        {shaders::kUiVertex, shaders::kUiFragment, "#define TEXTURED 1\n#define FILL 1\n"},
+        {shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""}};
     for (const Program& p : programs) {
         Shader es, core;
         EXPECT_TRUE(es.Build("es", p.vertex, p.fragment, true, p.defines));
