@@ -8,6 +8,7 @@
 #include "app/ScreenshotPath.h"
 #include "app/desktop/EngineBridge.h"
 #include "app/desktop/platform/Screenshot.h"
+#include "app/desktop/render/UncoveredArea.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/World.h"
@@ -142,6 +143,7 @@ void DesktopApp::Draw() {
     if (builder_) builder_(*world_, *renderer_, w, h, frame_);
     else reader_.Read(*world_, *renderer_, w, h, frame_);
     renderer_->BeginFrame(w, h);
+    renderer_->SetUncovered(UncoveredArea(frame_.ui, w, h));
     for (const CameraView& camera : frame_.cameras) renderer_->DrawCamera(frame_.world, camera);
     renderer_->DrawUi(frame_.ui);
 }

@@ -54,7 +54,10 @@ void Renderer::BeginFrame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sceneWidth_, sceneHeight_);
     clearPending_ = true;
+    uncovered_ = {0, 0, float(width_), float(height_)};
 }
+
+void Renderer::SetUncovered(const Rect& area) { uncovered_ = area; }
 
 void Renderer::ClearPending() {
     if (!clearPending_) return;
@@ -80,7 +83,18 @@ void Renderer::DrawCamera(const WorldDraw& world, const CameraView& camera) {
         clearPending_ = false;
     ClearPending();
     glViewport(x, y, r - x, t - y);
-    glScissor(x, y, r - x, t - y);
+    // Only what the screen layer leaves uncovered, in scene pixels from the bottom-left, with a
+    // pixel to spare for the filtering when the scene is stretched.
+    const float sx = w / float(width_), sy = h / float(height_);
+    const int ux = std::max(x, int(std::floor(uncovered_.x * sx)) - 1);
+    const int ur = std::min(r, int(std::ceil((uncovered_.x + uncovered_.w) * sx)) + 1);
+    const int uy = std::max(y, int(std::floor((float(height_) - uncovered_.y - uncovered_.h) * sy)) - 1);
+    const int ut = std::min(t, int(std::ceil((float(height_) - uncovered_.y) * sy)) + 1);
+    if (ur <= ux || ut <= uy) {
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+        return;
+    }
+    glScissor(ux, uy, ur - ux, ut - uy);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (camera.clear) {

@@ -27,6 +27,9 @@ public:
     // Starts a frame on a drawable of this size (pixels), cleared to black unless the first
     // camera covers it with its own clear.
     void BeginFrame(int width, int height);
+    // The part of the screen (pixels, origin top-left) the screen layer leaves uncovered: the
+    // cameras draw nothing beyond it this frame. All of it unless set after BeginFrame.
+    void SetUncovered(const Rect& area);
     void DrawCamera(const WorldDraw& world, const CameraView& camera);
     // Puts the world on the screen if it was drawn offscreen, then draws the screen layer.
     void DrawUi(const UiDraw& ui);
@@ -66,6 +69,7 @@ private:
     bool clearPending_ = false;  // BeginFrame's clear, left to the first camera when it can
     int width_ = 1, height_ = 1;
     int sceneWidth_ = 1, sceneHeight_ = 1;
+    Rect uncovered_;
 };
 
 }  // namespace vx::desktop
