@@ -4,10 +4,7 @@
 // next frame. Prints the median and 95th percentile of one frame, and the frame without bullets.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
+#include "FrameTimes.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Reflection.h"
@@ -49,22 +46,11 @@ void Level1Bullets(benchmark::State& state) {
     const vx::Vec3 from = camera ? camera->transform().position() : vx::Vec3(0, 50, 0);
 
     const size_t inFlight = static_cast<size_t>(state.range(0));
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
     size_t launched = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    bench::TimeFrames(state, [&] { world.Step(1.0f / 60); }, [&] {
         size_t alive = world.FindObjectsOfType<AS_Bullet>().size();
         for (; alive < inFlight; ++alive, ++launched) Launch(world, from);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        world.Step(1.0f / 60);
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    });
     state.counters["launched"] = static_cast<double>(launched);
 }
 
