@@ -93,7 +93,7 @@ void AS_Bullet::OnStart() {
     camera_ = world().FindWithTag("MainCamera");
     for (const auto& c : entity()->components())
         if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger) hasTrigger_ = true;
-    if (AS_ActionCamera* cam = world().FindObjectOfType<AS_ActionCamera>()) {
+    if (AS_ActionCamera* cam = AS_ActionCamera::AnyExists() ? world().FindObjectOfType<AS_ActionCamera>() : nullptr) {
         if (AS_ActionPreset* preset = cam->GetPresets()) {
             actionPreset = preset;
             preset->Initialize();
@@ -198,7 +198,10 @@ bool AS_Bullet::RayShoot(bool first) {
     if (!physics) return false;
     // Every hit along the ray counts, in the order found: a wall does not shield what is behind it.
     physics->RaycastAll(transform().position(), transform().forward(), HitRayLength(), kRayMask, hits_);
-    const std::vector<RaycastHit> hits = hits_;  // receivers may cast rays of their own
+    // Receivers may make this bullet cast again: the hits are taken out of the reused list
+    // (no copy), and the list gets its storage back afterwards.
+    std::vector<RaycastHit> hits = std::move(hits_);
+    hits_.clear();
     bool handled = false;
     for (const RaycastHit& hit : hits) {
         if (Ignored(hit)) continue;
@@ -209,6 +212,7 @@ bool AS_Bullet::RayShoot(bool first) {
         HandleHit(hit, first);
         handled = true;
     }
+    if (hits.capacity() > hits_.capacity()) hits_ = std::move(hits);
     EndOfRays();
     return handled;
 }

@@ -272,6 +272,33 @@ TEST_F(BulletTest, AfterTheLastHitOnlyTheFrameLooksAhead) {
     }
 }
 
+// A bullet skips the search for an action camera only when none exists anywhere; copies of
+// a camera count, and one that is gone no longer does.
+TEST_F(BulletTest, BulletsFindTheActionCameraWheneverOneExists) {
+    EXPECT_FALSE(AS_ActionCamera::AnyExists());
+    Entity* original = world->CreateEntity("ActionCamera");
+    original->AddComponent<AS_ActionCamera>();
+    EXPECT_TRUE(AS_ActionCamera::AnyExists());
+    Entity* copy = world->Instantiate(*original);
+    ASSERT_TRUE(copy && copy->GetComponent<AS_ActionCamera>());
+    world->DestroyImmediate(original);
+    EXPECT_TRUE(AS_ActionCamera::AnyExists()) << "the copy is still there";
+
+    AS_ActionPreset* preset = world->CreateEntity("Preset", copy)->AddComponent<AS_ActionPreset>();
+    preset->BulletRaylength = 7;
+    AS_ActionCamera* cam = copy->GetComponent<AS_ActionCamera>();
+    cam->ActionPresets.emplace_back(preset);
+    cam->PresetIndex = 0;
+    AS_Bullet* bullet = world->CreateEntity("Bullet")->AddComponent<AS_Bullet>();
+    bullet->entity()->tag = "Bullet";
+    Frames(1);
+    EXPECT_EQ(bullet->actionPreset.get(), preset);
+    EXPECT_EQ(bullet->BulletRaylength, 7.0f);
+
+    world->DestroyImmediate(copy);
+    EXPECT_FALSE(AS_ActionCamera::AnyExists());
+}
+
 TEST_F(BulletTest, ActionCameraChoosesPresetsAndKeepsThePhysicsStepInProportion) {
     AS_ActionCamera* cam = world->CreateEntity("ActionCamera")->AddComponent<AS_ActionCamera>();
     EXPECT_EQ(cam->GetPresets(), nullptr);
