@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/aim/RotationController.h"
+#include "game/core/PrefKeys.h"
 #include "game/level/GameManager.h"
 #include "game/level/HUD.h"
 #include "game/level/HelicopterManager.h"
@@ -114,6 +115,10 @@ TEST_F(Level1FireTest, HeldFireAtTheCrateCountsDownReloadsAndPushesIt) {
 // those pictures is one the build paints.
 TEST_F(Level1FireTest, ShootButtonShowsTheGrenadeWhileTheLauncherIsOut) {
     ASSERT_TRUE(loaded);
+    // The launcher lesson of level 3 is behind the player: the level starts with the weapon
+    // button live.
+    Pref::onTimeLauncer.Set(1);
+    ASSERT_TRUE(world->GetSystem<SceneManager>().LoadSceneNow("Level1"));
     world->StepSeconds(14.5);
     ButtonAt("LevelIntro/levelIntroObjects/ContinueGameBtn")->FireClick();
     world->StepSeconds(2);
@@ -136,6 +141,7 @@ TEST_F(Level1FireTest, ShootButtonShowsTheGrenadeWhileTheLauncherIsOut) {
     EXPECT_EQ(shoot->sprite, hud->bulletShoot) << "a gun is out from the start";
     EXPECT_EQ(display->sprite, hud->gunDisplay);
     ASSERT_EQ(gunhud::PlayerState(), "Player_Idle");
+    ASSERT_TRUE(At("HUD/GunChangeButton")->GetComponent<Image>()->enabled) << "the weapon button takes a finger";
     ButtonAt("HUD/GunChangeButton")->FireClick();
     CurrentGunHandling* rack = GameManager::_instance->allPlayerGuns->GetComponent<CurrentGunHandling>();
     ASSERT_EQ(rack->selectedGun, 5);
