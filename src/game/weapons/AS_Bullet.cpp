@@ -171,11 +171,10 @@ float AS_Bullet::HitRayLength() const { return std::max(BulletRaylength * world(
 
 // The hit ray and then the look-ahead (in a frame even after a hit ended the flight, in a physics
 // step only while it goes on), as RayShoot(false) and RunningDetectTarget() would do them, with
-// one nearest-hit ray where the way ahead is clear. Nothing found within the longer
-// of the two lengths means the hit ray finds nothing; and when the hit ray handled nothing the
-// world is as it was, so a look-ahead of that same length would find this same nearest hit.
-// Most bullets are in free flight most of the time: this halves their rays and skips the
-// every-hit query and its copy.
+// one nearest-hit ray where the way ahead is clear. Nothing within the longer of the two lengths
+// means the hit ray finds nothing; and when the hit ray handled nothing the world is as it was,
+// so a look-ahead of that same length would find this same nearest hit. Most bullets are in free
+// flight most of the time: this halves their rays and skips the every-hit query.
 void AS_Bullet::LookAhead(bool afterHit) {
     PhysicsWorld* physics = Physics();
     if (!physics) return;
