@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,23 +10,6 @@
 
 namespace vx::desktop::test {
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
-
-Outcome Vexhold(const std::string& args, const std::string& environment = {}) {
-    const std::string command = environment + " " + VEXHOLD_BINARY + " " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 const std::string kScene = std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowCheck.json";
 
