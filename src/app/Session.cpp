@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "app/StartupProfile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,9 @@ bool Session::Begin() {
         scene = order.scenes.front();
     }
     ChooseLevelOf(SceneFiles::SceneName(scene));
+    StartupProfile::Mark("data folder, preferences, world");
     if (!scenes_->LoadSceneNow(scene)) return false;
+    StartupProfile::Mark("first scene loaded");
     begun_ = true;
     RunDueCommands();
     return true;

@@ -33,6 +33,7 @@ public:
     // A limit was reached, the game quit, or the --until-scene scene became active.
     bool Finished() const;
     double UnscaledSeconds() const { return elapsed_; }
+    long FramesRun() const { return framesRun_; }
     // Quits the game, writes the report and closes everything; returns the exit code.
     int End(Json* report = nullptr);
 

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/ScreenshotPath.h"
+#include "app/StartupProfile.h"
 #include "app/desktop/EngineBridge.h"
+#include "app/desktop/gl/ProgramCache.h"
 #include "app/desktop/platform/Screenshot.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -19,6 +21,7 @@ DesktopApp::DesktopApp() : window_(std::make_unique<Window>()), renderer_(std::m
 
 DesktopApp::~DesktopApp() {
     renderer_.reset();
+    ProgramCache::Shared().Close();
     window_.reset();
     gamepad_.Stop();
     if (sdlStarted_) SDL_Quit();
@@ -33,8 +36,12 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    app::StartupProfile::Mark("SDL video");
     gamepad_.Start();
+    app::StartupProfile::Mark("game controllers");
     if (!window_->Open(options.window, error)) return false;
+    app::StartupProfile::Mark("GL context");
+    ProgramCache::Shared().Open(options.shaderCache);
     if (!renderer_->Init(window_->gles())) {
         error = "the OpenGL shaders do not build (see the log)";
         return false;
@@ -44,6 +51,7 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
     if (options.sound) {
         audio_.SetClipFolders({VEXHOLD_GENERATED_DIR, installed});
         audio_.Open();
+        app::StartupProfile::Mark("sound device");
     }
     return true;
 }
@@ -140,6 +148,7 @@ void DesktopApp::Draw() {
     frame_.Clear();
     if (builder_) builder_(*world_, *renderer_, w, h, frame_);
     else reader_.Read(*world_, *renderer_, w, h, frame_);
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: scene read, textures loaded");
     renderer_->BeginFrame(w, h);
     for (const CameraView& camera : frame_.cameras) renderer_->DrawCamera(frame_.world, camera);
     renderer_->DrawUi(frame_.ui);
@@ -166,10 +175,17 @@ bool DesktopApp::RunFrame(float dt) {
     world_->time().realTime = double(SDL_GetTicks64()) / 1000.0;
     if (step_) step_(dt);
     else world_->Step(dt);
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: game step");
     Draw();
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: drawn");
     MaybeScreenshot();
     if (screenshotKey_) KeyScreenshot();
     window_->Swap();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        app::StartupProfile::Mark("first frame shown");
+        app::StartupProfile::Finish(options_.profileStartup);
+    }
     PlaceListener(*world_, *output_, audio_);
     audio_.Collect();
     return finished_ ? !finished_() : !world_->QuitRequested();

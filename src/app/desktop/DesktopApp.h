@@ -28,6 +28,8 @@ struct DesktopOptions {
     double screenshotAt = 0;
     float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
     bool sound = true;
+    bool profileStartup = false;  // log the start-up steps after the first frame
+    std::string shaderCache;      // folder of kept program binaries; empty: none
 };
 
 class DesktopApp {
@@ -91,6 +93,7 @@ private:
     void KeyScreenshot();
     bool closeRequested_ = false;
     bool screenshotTaken_ = false;
+    bool firstFrameShown_ = false;
     bool failed_ = false;
 };
 

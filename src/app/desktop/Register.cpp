@@ -4,6 +4,7 @@
 #include "app/FrontEnd.h"
 #include "app/Session.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/gl/ProgramCache.h"
 #include "engine/scene/SceneFiles.h"
 
 #include <filesystem>
@@ -35,6 +36,8 @@ DesktopOptions ToDesktop(const app::RunOptions& o) {
     d.screenshot = o.screenshot;
     d.screenshotAt = o.screenshotAt;
     d.fixedFps = o.fixedStep ? float(o.fps) : 0.0f;
+    d.profileStartup = o.profileStartup;
+    d.shaderCache = ProgramCache::DefaultFolder();
     return d;
 }
 

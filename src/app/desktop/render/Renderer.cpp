@@ -4,15 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/StartupProfile.h"
 #include "engine/Log.h"
 
 namespace vx::desktop {
 
 bool Renderer::Init(bool gles) {
     textures_.Init();
+    app::StartupProfile::Mark("built-in textures");
     glyphs_.Init();  // without fonts texts become boxes; not fatal
-    if (!meshes_.Init(gles, textures_.white(), textures_.particle()) || !ui_.Init(gles, textures_.white()))
-        return false;
+    app::StartupProfile::Mark("font");
+    if (!meshes_.Init(gles, textures_.white(), textures_.particle())) return false;
+    app::StartupProfile::Mark("world shaders, meshes");
+    if (!ui_.Init(gles, textures_.white())) return false;
+    app::StartupProfile::Mark("screen shaders");
     Log::Info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
