@@ -51,13 +51,19 @@ Session::~Session() {
     if (world_) End(nullptr);
 }
 
-bool Session::Begin() {
+void Session::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     Log::ClearLines();
     Log::SetClock(0, 0);
     if (!options_.installedData.empty()) Paths::SetInstalledDataPath(options_.installedData);
     if (!options_.dataDir.empty()) Paths::SetPersistentDataPath(options_.dataDir);
+    Log::SetFile(Paths::PersistentDataPath() + "/vexhold.log");
+}
+
+bool Session::Begin() {
+    Prepare();
     const std::string& dataFolder = Paths::PersistentDataPath();
-    Log::SetFile(dataFolder + "/vexhold.log");
     if (options_.seed) Random::Seed(*options_.seed);
     else Random::SeedFromClock();
 

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneFiles.h"
 
 #include <filesystem>
+#include <thread>
 
 namespace vx::desktop {
 namespace {
@@ -45,10 +46,17 @@ int RunWindow(const app::RunOptions& given) {
     app::RunOptions options = given;
     ChooseScene(options);
     app::Session session(options);
-    if (!session.Begin()) return session.End();
+    // The first scene loads while the window, its GL context and the renderer start: the two
+    // share nothing but the log and the folders, which Prepare settles first.
+    session.Prepare();
+    bool begun = false;
+    std::thread loader([&] { begun = session.Begin(); });
     DesktopApp desktop;
     std::string error;
-    if (!desktop.Start(ToDesktop(options), error)) {
+    const bool started = desktop.Start(ToDesktop(options), error);
+    loader.join();
+    if (!begun) return session.End();
+    if (!started) {
         std::fprintf(stderr, "vexhold: %s\n", error.c_str());
         std::fprintf(stderr, "vexhold: no window could be opened; is a display available? "
                              "(--headless runs without one)\n");
