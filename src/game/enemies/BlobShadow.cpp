@@ -32,8 +32,10 @@ void BlobShadow::OnLateFrame() {
     const Vec3 feet = figure->transform().position();
     const Vec3 start = feet + Vec3(0, kRayStart, 0);
     const RaycastHit* ground = nullptr;
-    const std::vector<RaycastHit> hits = Physics::RaycastAll(start, Vec3(0, -1, 0), reach + kRayStart);
-    for (const RaycastHit& h : hits) {
+    PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
+    if (physics) physics->RaycastAll(start, Vec3(0, -1, 0), reach + kRayStart, Layers::kDefaultRaycast, hits_);
+    else hits_.clear();
+    for (const RaycastHit& h : hits_) {
         const Collider* c = h.collider.get();
         if (!c || c->isTrigger || Within(h.entity.get(), figure)) continue;
         if (!ground || h.distance < ground->distance) ground = &h;

@@ -3,7 +3,10 @@
 // float. It sits on a child of the figure beside that child's flat quad renderer; every late
 // frame it casts a ray down from the figure and lays the disc on what the ray meets, ignoring the
 // figure's own colliders. The disc fades as the figure rises and hides when no ground is in reach.
+#include <vector>
+
 #include "engine/Behaviour.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace vx::game {
 
@@ -24,6 +27,9 @@ public:
     void OnLateFrame() override;
     // The disc's opacity at `height` metres above the ground.
     float OpacityAt(float height) const;
+
+private:
+    std::vector<RaycastHit> hits_;  // kept between frames: no allocation in a frame
 };
 
 }  // namespace vx::game
