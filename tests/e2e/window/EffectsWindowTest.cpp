@@ -4,7 +4,6 @@
 // nowhere else.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Support.h"
@@ -25,16 +24,12 @@ double Brightness(const Image& shot, int x, int y) {
 
 Image Shoot(const std::string& folder, std::string& output) {
     const std::string png = folder + "/effects.png";
-    const std::string command = std::string(VEXHOLD_BINARY) + " --scene " + VEXHOLD_TEST_DIR +
-                                "/data/window/EffectsCheck.json --screenshot " + png +
-                                " --at 0.3 --seconds 0.5 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                                folder + " 2>&1";
+    const Outcome run = Vexhold(std::string("--scene ") + VEXHOLD_TEST_DIR + "/data/window/EffectsCheck.json --screenshot " +
+                                png + " --at 0.3 --seconds 0.5 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
+                                folder);
+    output = run.output;
     Image shot;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return shot;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    if (pclose(pipe) == 0) shot.Load(png);
+    if (run.code == 0) shot.Load(png);
     return shot;
 }
 
