@@ -9,6 +9,7 @@
 
 #include "app/Controls.h"
 #include "app/FrontEnd.h"
+#include "app/StartupProfile.h"
 #include "engine/Paths.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/scene/Validation.h"
@@ -144,6 +145,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
         ->type_name("DEG");
     app.add_option("--report", o.report, "Write a JSON report of the run ('-' for standard output)")
         ->type_name("FILE|-");
+    app.add_flag("--profile-startup", o.profileStartup,
+                 "Log how long each start-up step took, up to the first frame");
     app.add_flag("--validate", validate, "Check every data file strictly; exit non-zero on any error");
     app.add_option("--screenshot", o.screenshot, "Window: write a PNG of the window at the game time --at")
         ->type_name("FILE");
@@ -175,6 +178,7 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
 }
 
 int RunCli(int argc, char** argv) {
+    StartupProfile::Start();
     RunOptions o;
     bool validate = false;
     if (const int code = ParseCommandLine(argc, argv, o, validate, std::cout, std::cerr); code >= 0) return code;

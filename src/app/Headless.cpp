@@ -1,5 +1,6 @@
 #include "app/FrontEnd.h"
 #include "app/Session.h"
+#include "app/StartupProfile.h"
 #include "engine/Log.h"
 
 namespace vx::app {
@@ -24,6 +25,10 @@ int RunHeadless(const RunOptions& options, Json* report) {
                 break;
             }
             session.Frame(dt);
+            if (session.FramesRun() == 1) {
+                StartupProfile::Mark("first frame");
+                StartupProfile::Finish(options.profileStartup);
+            }
         }
     }
     return session.End(report);

@@ -27,6 +27,7 @@ struct RunOptions {
     bool autoplay = false;
     float autoplayMiss = 0;  // degrees the bot's aim is off, to show that a bad player loses
     std::string report;  // file, "-" for standard output, empty for none
+    bool profileStartup = false;  // log how long each start-up step took
 
     // The window only.
     bool fixedStep = false;   // --fps given: every frame advances exactly 1 / fps

@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "app/StartupProfile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -50,13 +51,19 @@ Session::~Session() {
     if (world_) End(nullptr);
 }
 
-bool Session::Begin() {
+void Session::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     Log::ClearLines();
     Log::SetClock(0, 0);
     if (!options_.installedData.empty()) Paths::SetInstalledDataPath(options_.installedData);
     if (!options_.dataDir.empty()) Paths::SetPersistentDataPath(options_.dataDir);
+    Log::SetFile(Paths::PersistentDataPath() + "/vexhold.log");
+}
+
+bool Session::Begin() {
+    Prepare();
     const std::string& dataFolder = Paths::PersistentDataPath();
-    Log::SetFile(dataFolder + "/vexhold.log");
     if (options_.seed) Random::Seed(*options_.seed);
     else Random::SeedFromClock();
 
@@ -94,7 +101,9 @@ bool Session::Begin() {
         scene = order.scenes.front();
     }
     ChooseLevelOf(SceneFiles::SceneName(scene));
+    StartupProfile::Mark("data folder, preferences, world");
     if (!scenes_->LoadSceneNow(scene)) return false;
+    StartupProfile::Mark("first scene loaded");
     begun_ = true;
     RunDueCommands();
     return true;

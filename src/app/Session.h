@@ -26,13 +26,18 @@ public:
     explicit Session(RunOptions options);
     ~Session() override;
 
+    // The folders, the log's capture, clock and file: what other threads may read while Begin
+    // runs. Begin does it when it was not done.
+    void Prepare();
     // Opens everything and loads the first scene; false (logged) when the run cannot begin.
+    // After Prepare it may run on another thread, beside the window's start.
     bool Begin();
     // One frame of `unscaledDt` seconds, then the script commands that became due.
     void Frame(float unscaledDt);
     // A limit was reached, the game quit, or the --until-scene scene became active.
     bool Finished() const;
     double UnscaledSeconds() const { return elapsed_; }
+    long FramesRun() const { return framesRun_; }
     // Quits the game, writes the report and closes everything; returns the exit code.
     int End(Json* report = nullptr);
 
@@ -55,6 +60,7 @@ private:
     double elapsed_ = 0;
     long framesRun_ = 0;
     bool begun_ = false;
+    bool prepared_ = false;
     bool untilReached_ = false;
     Json sceneLog_ = Json::array();
     Json dumps_ = Json::array();

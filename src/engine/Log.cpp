@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "engine/Utf8.h"
 
@@ -26,7 +27,9 @@ namespace {
 // The capture is bounded so that a long soak run cannot grow without end.
 constexpr size_t kMaxCapturedLines = 200000;
 
+// Lines may come from a loading thread while the window starts: one lock over all of it.
 struct State {
+    std::mutex lock;
     long frame = 0;
     double t = 0;
     bool console = true;
@@ -49,6 +52,24 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
+// Empty when it worked (or there is no file), else why not.
+std::string OpenFile(State& s, const std::string& path, size_t maxBytes, size_t keptFiles) {
+    if (s.fileLogger) {
+        s.fileLogger->flush();
+        spdlog::drop(s.fileLogger->name());
+        s.fileLogger.reset();
+    }
+    if (path.empty()) return {};
+    try {
+        // A busy run writes megabytes a minute: the file is rotated, never grown without end.
+        s.fileLogger = spdlog::rotating_logger_st("vexhold-file", path, std::max<size_t>(maxBytes, 1), keptFiles);
+        s.fileLogger->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
+        s.fileLogger->flush_on(spdlog::level::warn);
+    } catch (const spdlog::spdlog_ex& e) {
+        return e.what();
+    }
+    return {};
+}
 }  // namespace
 
 void Write(LogLevel level, std::string_view raw) {
@@ -57,6 +78,7 @@ void Write(LogLevel level, std::string_view raw) {
     std::string cleaned;
     if (!Utf8::IsValid(raw)) cleaned = Utf8::Sanitize(raw);
     const std::string_view text = cleaned.empty() ? raw : std::string_view(cleaned);
+    std::lock_guard guard(s.lock);
     if (s.lines.size() < kMaxCapturedLines) s.lines.push_back({s.frame, s.t, level, std::string(text)});
     if (s.console) {
         if (!s.consoleLogger) {
@@ -69,42 +91,49 @@ void Write(LogLevel level, std::string_view raw) {
 }
 
 void SetClock(long frame, double gameTime) {
-    S().frame = frame;
-    S().t = gameTime;
+    State& s = S();
+    std::lock_guard guard(s.lock);
+    s.frame = frame;
+    s.t = gameTime;
 }
 
-void SetConsole(bool enabled) { S().console = enabled; }
+void SetConsole(bool enabled) {
+    State& s = S();
+    std::lock_guard guard(s.lock);
+    s.console = enabled;
+}
 
 void SetFile(const std::string& path, size_t maxBytes, size_t keptFiles) {
     State& s = S();
-    if (s.fileLogger) {
-        s.fileLogger->flush();
-        spdlog::drop(s.fileLogger->name());
-        s.fileLogger.reset();
+    std::string failure;
+    {
+        std::lock_guard guard(s.lock);
+        failure = OpenFile(s, path, maxBytes, keptFiles);
     }
-    if (path.empty()) return;
-    try {
-        // A busy run writes megabytes a minute: the file is rotated, never grown without end.
-        s.fileLogger = spdlog::rotating_logger_st("vexhold-file", path, std::max<size_t>(maxBytes, 1), keptFiles);
-        s.fileLogger->set_pattern("%Y-%m-%d %H:%M:%S [%l] %v");
-        s.fileLogger->flush_on(spdlog::level::warn);
-    } catch (const spdlog::spdlog_ex& e) {
-        Write(LogLevel::Error, std::string("log file could not be opened: ") + e.what());
-    }
+    if (!failure.empty()) Write(LogLevel::Error, "log file could not be opened: " + failure);
 }
 
+
 const std::vector<LogLine>& Lines() { return S().lines; }
-void ClearLines() { S().lines.clear(); }
+void ClearLines() {
+    State& s = S();
+    std::lock_guard guard(s.lock);
+    s.lines.clear();
+}
 
 bool Contains(std::string_view text, LogLevel level) {
-    for (const LogLine& line : S().lines)
+    State& s = S();
+    std::lock_guard guard(s.lock);
+    for (const LogLine& line : s.lines)
         if (line.level == level && line.text.find(text) != std::string::npos) return true;
     return false;
 }
 
 size_t Count(std::string_view text) {
+    State& s = S();
+    std::lock_guard guard(s.lock);
     size_t n = 0;
-    for (const LogLine& line : S().lines)
+    for (const LogLine& line : s.lines)
         if (line.text.find(text) != std::string::npos) ++n;
     return n;
 }

@@ -44,6 +44,7 @@ constexpr size_t kLogFileBytes = 4u << 20;
 constexpr size_t kLogFilesKept = 2;
 void SetFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_t keptFiles = kLogFilesKept);
 
+// The captured lines; read them while no other thread is logging.
 const std::vector<LogLine>& Lines();
 void ClearLines();
 // True when some captured line at the given level contains `text`.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/Log.h"
 #include "support/ScratchFolder.h"
@@ -39,6 +41,40 @@ TEST(LogFileTest, TheLogFileIsRotatedAndStaysBounded) {
     size_t total = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) total += fs::file_size(entry.path());
     EXPECT_LE(total, 3 * kMax);
+}
+
+// The first scene loads on a thread while the window starts, and both log: every line of both is
+// kept whole, in the capture and in the file.
+TEST(LogFileTest, LinesFromTwoThreadsAreAllKeptWhole) {
+    ScratchFolder dir;
+    const std::string path = dir / "vexhold.log";
+    Log::SetConsole(false);
+    Log::ClearLines();
+    Log::SetFile(path, 1u << 24, 1);
+    constexpr int kLines = 5000;
+    auto write = [](const char* who) {
+        for (int i = 0; i < kLines; ++i) Log::Info("{} line {}", who, i);
+    };
+    std::thread other(write, "loader");
+    write("window");
+    other.join();
+    Log::SetFile("");
+    int fromLoader = 0, fromWindow = 0;
+    for (const LogLine& l : Log::Lines()) {
+        if (l.text.rfind("loader line ", 0) == 0) ++fromLoader;
+        else if (l.text.rfind("window line ", 0) == 0) ++fromWindow;
+        else ADD_FAILURE() << "a torn line: " << l.text;
+    }
+    EXPECT_EQ(fromLoader, kLines);
+    EXPECT_EQ(fromWindow, kLines);
+    Log::ClearLines();
+    std::ifstream in(path);
+    int fileLines = 0;
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_NE(line.find(" line "), std::string::npos) << line;
+        ++fileLines;
+    }
+    EXPECT_EQ(fileLines, 2 * kLines);
 }
 
 }  // namespace

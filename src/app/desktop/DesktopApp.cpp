@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/ScreenshotPath.h"
+#include "app/StartupProfile.h"
 #include "app/desktop/EngineBridge.h"
+#include "app/desktop/gl/ProgramCache.h"
 #include "app/desktop/platform/Screenshot.h"
 #include "app/desktop/render/UncoveredArea.h"
 #include "engine/Log.h"
@@ -20,6 +22,7 @@ DesktopApp::DesktopApp() : window_(std::make_unique<Window>()), renderer_(std::m
 
 DesktopApp::~DesktopApp() {
     renderer_.reset();
+    ProgramCache::Shared().Close();
     window_.reset();
     gamepad_.Stop();
     if (sdlStarted_) SDL_Quit();
@@ -34,20 +37,30 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    app::StartupProfile::Mark("SDL video");
     gamepad_.Start();
+    app::StartupProfile::Mark("game controllers");
     if (!window_->Open(options.window, error)) return false;
+    app::StartupProfile::Mark("GL context");
+    ProgramCache::Shared().Open(options.shaderCache);
     if (!renderer_->Init(window_->gles())) {
         error = "the OpenGL shaders do not build (see the log)";
         return false;
     }
-    renderer_->SetRenderScale(options.renderScale > 0 ? options.renderScale : 1.0f);
+    SetRenderScale(options.renderScale);
     const std::string installed = Paths::InstalledDataPath();
     renderer_->textures().SetSearchFolders({installed, VEXHOLD_GENERATED_DIR, Paths::PersistentDataPath()});
     if (options.sound) {
         audio_.SetClipFolders({VEXHOLD_GENERATED_DIR, installed});
         audio_.Open();
+        app::StartupProfile::Mark("sound device");
     }
     return true;
+}
+
+void DesktopApp::SetRenderScale(float scale) {
+    options_.renderScale = scale;
+    if (renderer_) renderer_->SetRenderScale(scale > 0 ? scale : 1.0f);
 }
 
 void DesktopApp::Attach(World& world) {
@@ -142,6 +155,7 @@ void DesktopApp::Draw() {
     frame_.Clear();
     if (builder_) builder_(*world_, *renderer_, w, h, frame_);
     else reader_.Read(*world_, *renderer_, w, h, frame_);
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: scene read, textures loaded");
     renderer_->BeginFrame(w, h);
     renderer_->SetUncovered(UncoveredArea(frame_.ui, w, h));
     for (const CameraView& camera : frame_.cameras) renderer_->DrawCamera(frame_.world, camera);
@@ -170,7 +184,9 @@ bool DesktopApp::RunFrame(float dt) {
     world_->time().realTime = double(SDL_GetTicks64()) / 1000.0;
     if (step_) step_(dt);
     else world_->Step(dt);
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: game step");
     Draw();
+    if (!firstFrameShown_) app::StartupProfile::Mark("first frame: drawn");
     MaybeScreenshot();
     if (screenshotKey_) KeyScreenshot();
     // With vertical sync the swap waits for the screen, which says nothing about the load.
@@ -180,6 +196,11 @@ bool DesktopApp::RunFrame(float dt) {
     if (options_.renderScale <= 0)
         renderer_->SetRenderScale(
             scaleControl_.Update(std::chrono::duration<double, std::milli>(end - start).count()));
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        app::StartupProfile::Mark("first frame shown");
+        app::StartupProfile::Finish(options_.profileStartup);
+    }
     PlaceListener(*world_, *output_, audio_);
     audio_.Collect();
     return finished_ ? !finished_() : !world_->QuitRequested();

@@ -32,6 +32,8 @@ struct DesktopOptions {
     // Share of the screen's width and height the world is drawn at (the HUD always at full
     // size); 0 picks it by the frame times, to hold 60 frames per second.
     float renderScale = 1;
+    bool profileStartup = false;  // log the start-up steps after the first frame
+    std::string shaderCache;      // folder of kept program binaries; empty: none
 };
 
 class DesktopApp {
@@ -45,6 +47,8 @@ public:
     bool Start(const DesktopOptions& options, std::string& error);
     // The world it shows, feeds and plays; its audio model then plays through OpenAL.
     void Attach(World& world);
+    // Share of the screen the world is drawn at; 0 lets the frame times choose.
+    void SetRenderScale(float scale);
     // Reads the frame from the world; the presentation model reader by default.
     void SetFrameBuilder(FrameBuilder builder) { builder_ = std::move(builder); }
     // How a frame advances the game (default World::Step) and when the game is over (default:
@@ -96,6 +100,7 @@ private:
     void KeyScreenshot();
     bool closeRequested_ = false;
     bool screenshotTaken_ = false;
+    bool firstFrameShown_ = false;
     bool failed_ = false;
 };
 

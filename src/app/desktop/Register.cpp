@@ -4,11 +4,13 @@
 #include "app/FrontEnd.h"
 #include "app/Session.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/gl/ProgramCache.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneFiles.h"
 #include "game/core/PrefKeys.h"
 
 #include <filesystem>
+#include <thread>
 
 namespace vx::desktop {
 namespace {
@@ -48,7 +50,8 @@ DesktopOptions ToDesktop(const app::RunOptions& o) {
     d.screenshot = o.screenshot;
     d.screenshotAt = o.screenshotAt;
     d.fixedFps = o.fixedStep ? float(o.fps) : 0.0f;
-    d.renderScale = RenderScale(o);
+    d.profileStartup = o.profileStartup;
+    d.shaderCache = ProgramCache::DefaultFolder();
     return d;
 }
 
@@ -56,10 +59,19 @@ int RunWindow(const app::RunOptions& given) {
     app::RunOptions options = given;
     ChooseScene(options);
     app::Session session(options);
-    if (!session.Begin()) return session.End();
+    // The first scene loads while the window, its GL context and the renderer start: the two
+    // share nothing but the log and the folders, which Prepare settles first.
+    session.Prepare();
+    bool begun = false;
+    std::thread loader([&] { begun = session.Begin(); });
     DesktopApp desktop;
     std::string error;
-    if (!desktop.Start(ToDesktop(options), error)) {
+    const bool started = desktop.Start(ToDesktop(options), error);
+    loader.join();
+    if (!begun) return session.End();
+    // The stored scale is read once the loader has opened the preferences.
+    if (started) desktop.SetRenderScale(RenderScale(options));
+    if (!started) {
         std::fprintf(stderr, "vexhold: %s\n", error.c_str());
         std::fprintf(stderr, "vexhold: no window could be opened; is a display available? "
                              "(--headless runs without one)\n");

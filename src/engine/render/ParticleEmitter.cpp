@@ -28,6 +28,7 @@ VX_DESCRIBE(ParticleEmitter) {
         .VX_FIELD(maxParticles)
         .VX_FIELD(seed)
         .VX_FIELD(texture)
+        .VX_FIELD(blend)
         .VX_OP(Play)
         .VX_OP(Stop)
         .VX_OP(Clear)

@@ -1,13 +1,14 @@
 #pragma once
 // Particle state only; the front end draws each live particle as a camera-facing square of
-// `size` world units in `color`, textured with `texture` when set. The simulation uses its own
-// generator seeded from `seed`, so the same scene gives the same particles and emitters never
-// disturb the game's random numbers.
+// `size` world units in `color`, textured with `texture` when set, blended as `blend` says.
+// The simulation uses its own generator seeded from `seed`, so the same scene gives the same
+// particles and emitters never disturb the game's random numbers.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/render/BlendMode.h"
 #include "engine/render/EnumCodec.h"
 
 namespace vx {
@@ -51,6 +52,7 @@ public:
     int maxParticles = 1000;
     int seed = 1;
     std::string texture;
+    BlendMode blend = BlendMode::Alpha;
 
     void Play();
     void Stop();   // stops emitting; live particles run out

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEmitter.h"
 
 namespace vx::game {
 
@@ -32,6 +33,7 @@ void EnemyShoot::Shoot() {
         ref_.Report(*this, "projectile", "template '" + projectile.name + "' could not be made");
         return;
     }
+    if (ParticleEmitter* flash = entity()->GetComponent<ParticleEmitter>()) flash->Emit(flash->burst);
     if (RigidBody* body = copy->GetComponent<RigidBody>()) body->AddForce(forward * bulletImpulse, ForceMode::Impulse);
     else ref_.Report(*this, "projectile", "template '" + projectile.name + "' has no RigidBody");
     world().Destroy(copy, kProjectileLifeTime);

@@ -5,8 +5,9 @@
 
 namespace vx::game {
 
-// A muzzle: aims at the player while he is in range and launches visible projectiles. The
-// projectile never decides a hit; the firing cycles hurt the player by their own rules.
+// A muzzle: aims at the player while he is in range and launches visible projectiles, with a
+// burst of the muzzle's own particle emitter (its flash) when it has one. The projectile never
+// decides a hit; the firing cycles hurt the player by their own rules.
 class EnemyShoot : public Behaviour {
     VX_COMPONENT(EnemyShoot, Behaviour)
 public:

@@ -3,6 +3,7 @@
 
 #include "engine/World.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/enemies/BodyRotateSegmentEnemy.h"
 #include "game/enemies/EnemyShoot.h"
 #include "support/ExpectNear.h"
@@ -67,6 +68,25 @@ TEST_F(EnemyShootTest, ShootLaunchesOneProjectileInFrontWithAnImpulseForOneSecon
     EXPECT_EQ(Projectiles(), 1u);
     world->StepFrames(4, 50.0f);
     EXPECT_EQ(Projectiles(), 0u);
+}
+
+TEST_F(EnemyShootTest, AShotBurstsTheMuzzlesFlashTowardThePlayer) {
+    EnemyShoot* shoot = Muzzle({0, 1, 0}, {0, 1, 30});
+    auto* flash = shoot->entity()->AddComponent<ParticleEmitter>();
+    flash->playOnAwake = false;
+    flash->loop = false;
+    flash->rate = 0;
+    flash->burst = 4;
+    flash->coneAngle = 0;
+    flash->speed = 2;
+    Frames(1);
+    EXPECT_EQ(flash->particleCount(), 0) << "no flash before a shot";
+    shoot->Shoot();
+    ASSERT_EQ(flash->particleCount(), 4);
+    for (const Particle& p : flash->particles()) ExpectNear(p.velocity, {0, 0, 2});
+    shoot->onRange = false;
+    shoot->Shoot();
+    EXPECT_EQ(flash->particleCount(), 4) << "no shot out of range, so no flash";
 }
 
 TEST_F(EnemyShootTest, OutOfRangeShootDoesNothing) {

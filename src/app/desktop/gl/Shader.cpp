@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/desktop/gl/ProgramCache.h"
 #include "engine/Log.h"
 
 namespace vx::desktop {
@@ -40,8 +41,15 @@ Shader::~Shader() {
 bool Shader::Build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles,
                    std::string_view defines) {
     const std::string preamble = ShaderPreamble(gles) + std::string(defines);
-    const GLuint vs = Compile(GL_VERTEX_SHADER, name, preamble + std::string(vertex));
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, name, preamble + std::string(fragment));
+    const std::string vertexSource = preamble + std::string(vertex), fragmentSource = preamble + std::string(fragment);
+    ProgramCache& cache = ProgramCache::Shared();
+    if (const GLuint kept = cache.Load(name, vertexSource, fragmentSource)) {
+        if (program_) glDeleteProgram(program_);
+        program_ = kept;
+        return true;
+    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, name, vertexSource);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, name, fragmentSource);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -50,6 +58,7 @@ bool Shader::Build(std::string_view name, std::string_view vertex, std::string_v
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    cache.PrepareForStore(program);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -64,6 +73,7 @@ bool Shader::Build(std::string_view name, std::string_view vertex, std::string_v
         glDeleteProgram(program);
         return false;
     }
+    cache.Store(name, vertexSource, fragmentSource, program);
     if (program_) glDeleteProgram(program_);
     program_ = program;
     return true;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/StartupProfile.h"
 #include "engine/Log.h"
 
 namespace vx::desktop {
@@ -36,6 +37,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
         return false;
     }
     fullscreen_ = settings.fullscreen;
+    app::StartupProfile::Mark("window");
     context_ = TryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
     if (!context_) {
         const std::string coreError = SDL_GetError();

@@ -22,6 +22,7 @@ struct MeshDraw {
     const Texture* texture = nullptr;  // null: untextured
     Vec4 uvRect{0, 0, 1, 1};  // part of the texture (x, y, width, height; origin top-left)
     bool transparent = false;
+    bool additive = false;     // blended by adding (flashes, tracers); implies transparent
     bool doubleSided = false;  // sprites; closed meshes and planes show only their front
     bool unlit = false;        // sprites and 3D text: colour as it is, fog only
     int sortingOrder = 0;      // among blended draws: lower first, then farther first
@@ -34,6 +35,7 @@ struct BillboardDraw {
     float size = 1;
     Color color;
     const Texture* texture = nullptr;
+    bool additive = false;  // added onto what is behind (sparks, fire) rather than mixed by alpha
     int layer = 0;
 };
 

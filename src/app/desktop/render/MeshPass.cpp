@@ -40,13 +40,15 @@ float MaxScale(const Mat4& m) {
 void Uniform(const Shader& s, const char* name, const Color& c) { glUniform3f(s.Uniform(name), c.r, c.g, c.b); }
 void Uniform(const Shader& s, const char* name, const Vec3& v) { glUniform3f(s.Uniform(name), v.x, v.y, v.z); }
 
-void Blending(bool on) {
-    if (on) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+void Blending(bool on, bool additive = false) {
+    if (!on) {
         glDisable(GL_BLEND);
+        return;
     }
+    glEnable(GL_BLEND);
+    // Additive keeps the target's alpha: a glow adds light, not coverage.
+    if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // Radius of the round outline on screen, in pixels, above which the finest (32 segments) and the
@@ -158,13 +160,13 @@ void MeshPass::Draw(const WorldDraw& world, const CameraView& camera, PassStats&
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
         glDepthMask(GL_TRUE);
         Blending(false);
-        DrawBatches(opaqueBatches_, world, camera, stats);
+        DrawBatches(opaqueBatches_, world, camera, false, stats);
     }
     if (camera.clear == ClearMode::Sky) DrawSky(camera, world.environment);
     if (!transparentBatches_.empty()) {
         glDepthMask(GL_FALSE);
         Blending(true);
-        DrawBatches(transparentBatches_, world, camera, stats);
+        DrawBatches(transparentBatches_, world, camera, true, stats);
     }
     DrawBillboards(world, camera, stats);
     glDepthMask(GL_TRUE);
@@ -296,7 +298,7 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
         const Vec3 offset = centre - camera.position;
         const float distance2 = glm::dot(offset, offset);
         const Item item{distance2, DetailFor(d, camera, std::sqrt(distance2)), ReachedByPointLight(centre, radius), &d};
-        if (d.transparent || d.color.a < 1.0f) transparent_.push_back(item);
+        if (d.transparent || d.additive || d.color.a < 1.0f) transparent_.push_back(item);
         else opaque_.push_back(item);
     }
     // Opaque: grouped by state, near to far inside a group so hidden pixels are not shaded.
@@ -319,8 +321,9 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
         const MeshDraw& d = *item.draw;
         const GpuMesh* mesh = &meshes_[size_t(d.mesh)][size_t(item.level)];
         if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != d.texture ||
-            batches.back().doubleSided != d.doubleSided || batches.back().pointLit != item.pointLit)
-            batches.push_back({mesh, d.texture, d.doubleSided, item.pointLit, instances_.size(), 0});
+            batches.back().doubleSided != d.doubleSided || batches.back().pointLit != item.pointLit ||
+            batches.back().additive != d.additive)
+            batches.push_back({mesh, d.texture, d.doubleSided, item.pointLit, d.additive, instances_.size(), 0});
         ++batches.back().count;
         // The emission's alpha carries the unlit flag to the shader.
         instances_.push_back({d.model, d.color, Color{d.emission.r, d.emission.g, d.emission.b, d.unlit ? 1.0f : 0.0f},
@@ -334,7 +337,7 @@ void MeshPass::Collect(const WorldDraw& world, const CameraView& camera, PassSta
 }
 
 void MeshPass::DrawBatches(const std::vector<Batch>& batches, const WorldDraw& world, const CameraView& camera,
-                           PassStats& stats) {
+                           bool blended, PassStats& stats) {
     const Shader* current = nullptr;
     for (const Batch& b : batches) {
         const Shader* shader = MeshShader(b.texture != nullptr, b.pointLit ? lights_.points : 0);
@@ -347,6 +350,7 @@ void MeshPass::DrawBatches(const std::vector<Batch>& batches, const WorldDraw& w
         PointInstances(*b.mesh, b.first * sizeof(Instance));
         if (b.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
+        if (blended) Blending(true, b.additive);
         (b.texture ? b.texture : white_)->Bind(0);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
         ++stats.drawCalls;
@@ -390,8 +394,13 @@ void MeshPass::DrawBillboards(const WorldDraw& world, const CameraView& camera, 
     size_t first = 0;
     while (first < sortedBillboards_.size()) {
         const Texture* texture = sortedBillboards_[first].second->texture;
+        const bool additive = sortedBillboards_[first].second->additive;
         size_t last = first + 1;
-        while (last < sortedBillboards_.size() && sortedBillboards_[last].second->texture == texture) ++last;
+        while (last < sortedBillboards_.size() && sortedBillboards_[last].second->texture == texture &&
+               sortedBillboards_[last].second->additive == additive)
+            ++last;
+        Blending(true, additive);
+        glUniform1f(billboardShader_.Uniform("uAdditive"), additive ? 1.0f : 0.0f);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
                               (void*)(first * sizeof(Billboard) + offsetof(Billboard, centreSize)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),

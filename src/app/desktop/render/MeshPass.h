@@ -51,6 +51,7 @@ private:
         const Texture* texture;
         bool doubleSided;
         bool pointLit;  // within reach of a point light: the program that adds them
+        bool additive;
         size_t first, count;
     };
 
@@ -67,7 +68,7 @@ private:
     void SetUniforms(const Shader& s, const WorldDraw& world, const CameraView& camera);
     void Collect(const WorldDraw& world, const CameraView& camera, PassStats& stats);
     void DrawBatches(const std::vector<Batch>& batches, const WorldDraw& world, const CameraView& camera,
-                     PassStats& stats);
+                     bool blended, PassStats& stats);
     void DrawBillboards(const WorldDraw& world, const CameraView& camera, PassStats& stats);
     void PointInstances(const GpuMesh& mesh, size_t byteOffset);
     // Finer meshes for what covers more of the screen.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/desktop/render/Shaders.h"
+#include "app/StartupProfile.h"
 #include "engine/Log.h"
 
 namespace vx::desktop {
@@ -15,14 +16,18 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(bool gles) {
     textures_.Init();
+    app::StartupProfile::Mark("built-in textures");
     glyphs_.Init();  // without fonts texts become boxes; not fatal
-    if (!meshes_.Init(gles, textures_.white(), textures_.particle()) || !ui_.Init(gles, textures_.white()))
-        return false;
+    app::StartupProfile::Mark("font");
+    if (!meshes_.Init(gles, textures_.white(), textures_.particle())) return false;
+    app::StartupProfile::Mark("world shaders, meshes");
+    if (!ui_.Init(gles, textures_.white())) return false;
     if (!upscale_.Build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, gles)) return false;
     glGenVertexArrays(1, &upscaleVao_);
     GLint screen = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
     screen_ = GLuint(screen);
+    app::StartupProfile::Mark("screen shaders");
     Log::Info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;

@@ -157,12 +157,13 @@ uniform sampler2D uTexture;
 uniform vec3 uCameraPosition;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
+uniform float uAdditive;  // 1: added onto the target, so fog fades it out instead of tinting it
 out vec4 fragColor;
 void main() {
     vec4 color = texture(uTexture, vUv) * vColor;
     if (uFog.z > 0.5) {
         float clear = clamp((uFog.y - length(vWorld - uCameraPosition)) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-        color.rgb = mix(uFogColor, color.rgb, clear);
+        color.rgb = mix(mix(uFogColor, color.rgb, clear), color.rgb * clear, uAdditive);
     }
     fragColor = color;
 }

@@ -26,20 +26,29 @@ void TextureCache::Init() {
     white_ = std::make_unique<Texture>();
     white_->Create(1, 1, white, false);
     white_->name = "white";
-    // A soft round dot for particles.
+    // A soft round dot for particles, and a disc with a solid middle and a soft rim for the
+    // round shadows under figures.
+    particle_ = RoundTexture("particle", [](float r) { return std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), 0.8f); });
+    shadow_ = RoundTexture("shadow", [](float r) {
+        const float t = std::clamp((1.0f - r) / 0.45f, 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    });
+}
+
+std::unique_ptr<Texture> TextureCache::RoundTexture(const char* name, float (*alphaAt)(float radius)) {
     constexpr int n = 32;
     std::vector<uint8_t> dot(n * n * 4);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             uint8_t* p = &dot[size_t(y * n + x) * 4];
             p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(std::pow(a, 0.8f) * 255));
+            p[3] = uint8_t(std::lround(std::clamp(alphaAt(std::sqrt(dx * dx + dy * dy)), 0.0f, 1.0f) * 255));
         }
-    particle_ = std::make_unique<Texture>();
-    particle_->Create(n, n, dot.data(), true);
-    particle_->name = "particle";
+    auto t = std::make_unique<Texture>();
+    t->Create(n, n, dot.data(), true);
+    t->name = name;
+    return t;
 }
 
 std::string TextureCache::Resolve(const std::string& name) const {
@@ -73,6 +82,7 @@ std::unique_ptr<Texture> TextureCache::Load(const std::string& path, const std::
 const Texture* TextureCache::Get(const std::string& name) {
     if (name.empty() || name == "white") return white_.get();
     if (name == "particle") return particle_.get();
+    if (name == "shadow") return shadow_.get();
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
 
     const auto now = std::chrono::steady_clock::now();

@@ -32,6 +32,7 @@ public:
 private:
     std::string Resolve(const std::string& name) const;
     std::unique_ptr<Texture> Load(const std::string& path, const std::string& name);
+    static std::unique_ptr<Texture> RoundTexture(const char* name, float (*alphaAt)(float radius));
 
     std::vector<std::string> folders_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
@@ -39,7 +40,7 @@ private:
         std::chrono::steady_clock::time_point lastTry;
     };
     std::unordered_map<std::string, Missing> missing_;
-    std::unique_ptr<Texture> white_, particle_;
+    std::unique_ptr<Texture> white_, particle_, shadow_;
 };
 
 }  // namespace vx::desktop

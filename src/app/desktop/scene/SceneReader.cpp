@@ -159,6 +159,7 @@ void SceneReader::ReadWorld(World&, const RenderWorld& rw, Renderer& renderer, F
         d.emission = material.emission;
         d.texture = material.texture.empty() ? nullptr : textures.Get(material.texture);
         d.transparent = material.IsBlended();
+        d.additive = material.blend == BlendMode::Additive;
         d.layer = m->entity()->layer;
         frame.world.meshes.push_back(d);
     }
@@ -181,8 +182,9 @@ void SceneReader::ReadWorld(World&, const RenderWorld& rw, Renderer& renderer, F
     for (const ParticleEmitter* e : rw.particleEmitters()) {
         if (!e->enabled || e->particles().empty()) continue;
         const Texture* texture = e->texture.empty() ? nullptr : textures.Get(e->texture);
+        const bool additive = e->blend == BlendMode::Additive;
         for (const Particle& p : e->particles())
-            frame.world.billboards.push_back({p.position, p.size, p.color, texture, e->entity()->layer});
+            frame.world.billboards.push_back({p.position, p.size, p.color, texture, additive, e->entity()->layer});
     }
 }
 

@@ -1,0 +1,170 @@
+// Round shadows: the disc lies on the nearest ground below its figure (not on the figure's own
+// colliders, not in a trigger), fades as the figure rises and hides with no ground in reach;
+// every soldier and vehicle template carries one that lands on the ground under it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/ByTypeName.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneFiles.h"
+#include "game/enemies/BlobShadow.h"
+#include "game/level/GameManager.h"
+#include "support/ExpectNear.h"
+#include "support/TestWorld.h"
+
+namespace vx::game::test {
+namespace {
+
+class BlobShadowTest : public vx::test::WorldTest {
+protected:
+    // A 200 × 200 slab whose top is at `top`.
+    Entity* Ground(float top) {
+        Entity* ground = world->CreateEntity("Ground");
+        ground->transform().SetPosition({0, top - 0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = Vec3(200, 1, 200);
+        return ground;
+    }
+    // A figure with a collider around its origin, like a vehicle's hull, and its shadow child.
+    BlobShadow* Figure(const Vec3& at, float yaw = 0) {
+        Entity* figure = world->CreateEntity("Figure");
+        figure->transform().SetPosition(at);
+        figure->transform().SetEulerAngles({0, yaw, 0});
+        figure->AddComponent<BoxCollider>()->size = Vec3(2, 3, 2);
+        Entity* disc = world->CreateEntity("Shadow", figure);
+        disc->AddComponent<MeshRenderer>()->mesh = "quad";
+        auto* shadow = disc->AddComponent<BlobShadow>();
+        shadow->radius = 0.5f;
+        shadow->length = 3;
+        shadow->opacity = 0.6f;
+        shadow->reach = 20;
+        return shadow;
+    }
+    static const MeshRenderer& Disc(const BlobShadow& s) { return *s.entity()->GetComponent<MeshRenderer>(); }
+};
+
+TEST_F(BlobShadowTest, LiesOnTheGroundBelowFadingWithHeight) {
+    struct Case {
+        const char* what;
+        float height;  // of the figure's origin above the ground
+        bool shown;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"standing on the ground", 0, true, 0.6f},
+        {"feet sunk a little into it", -0.3f, true, 0.6f},
+        {"half its reach up", 10, true, 0.3f},
+        {"beyond its reach", 25, false, 0},
+    };
+    Ground(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlobShadow* shadow = Figure({3, 2 + c.height, -4}, 90);
+        Frames(1);
+        EXPECT_EQ(Disc(*shadow).enabled, c.shown);
+        if (c.shown) {
+            const Transform& t = shadow->transform();
+            vx::test::ExpectNear(t.position(), Vec3(3, 2 + BlobShadow::kLift, -4), 1e-4f);
+            EXPECT_NEAR(Disc(*shadow).materials.front().color.a, c.alpha, 1e-4f);
+            // Facing up, its width across the figure and its length along the heading (+x at yaw 90).
+            vx::test::ExpectNear(t.TransformDirection({0, 0, -1}), Vec3(0, 1, 0), 1e-4f);
+            vx::test::ExpectNear(t.TransformDirection({0, 1, 0}), Vec3(1, 0, 0), 1e-4f);
+            vx::test::ExpectNear(t.lossyScale(), Vec3(1, 3, 1), 1e-4f);
+        }
+        world->DestroyImmediate(shadow->entity()->parent());
+    }
+}
+
+TEST_F(BlobShadowTest, PassesThroughTriggersAndOtherPartsOfItsFigureToTheGround) {
+    Entity* ground = Ground(0);
+    BlobShadow* shadow = Figure({0, 3, 0});
+    // A skid below the figure's origin: its own, so no ground.
+    Entity* skid = world->CreateEntity("Skid", shadow->entity()->parent());
+    skid->transform().SetLocalPosition({0, -2, 0});
+    skid->AddComponent<BoxCollider>()->size = Vec3(2, 0.2f, 2);
+    Entity* zone = world->CreateEntity("Zone");
+    zone->transform().SetPosition({0, 1, 0});
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->size = Vec3(4, 1, 4);
+    trigger->isTrigger = true;
+    Entity* crate = world->CreateEntity("Crate");
+    crate->transform().SetPosition({0.8f, 0.25f, 0});
+    crate->AddComponent<BoxCollider>()->size = Vec3(0.5f, 0.5f, 0.5f);
+    Frames(1);
+    EXPECT_NEAR(shadow->transform().position().y, BlobShadow::kLift, 1e-4f) << "on the ground";
+
+    // Over another object, it lies on that object's top.
+    crate->transform().SetPosition({0, 0.25f, 0});
+    Frames(1);
+    EXPECT_NEAR(shadow->transform().position().y, 0.5f + BlobShadow::kLift, 1e-4f) << "on the crate";
+
+    // No ground at all: hidden, whatever the figure carries.
+    world->DestroyImmediate(crate);
+    world->DestroyImmediate(ground);
+    Frames(1);
+    EXPECT_FALSE(Disc(*shadow).enabled);
+}
+
+TEST_F(BlobShadowTest, FallenFigureStillGetsAFlatDisc) {
+    Ground(0);
+    BlobShadow* shadow = Figure({0, 0.2f, 0});
+    shadow->entity()->parent()->transform().SetEulerAngles({-90, 0, 0});  // heading straight up
+    Frames(1);
+    ASSERT_TRUE(Disc(*shadow).enabled);
+    vx::test::ExpectNear(shadow->transform().TransformDirection({0, 0, -1}), Vec3(0, 1, 0), 1e-4f);
+    EXPECT_NEAR(glm::length(shadow->transform().TransformDirection({0, 1, 0})), 1.0f, 1e-4f);
+}
+
+// Templates of the figures that stand or move on the ground: soldiers and vehicles.
+bool IsFigure(const Entity& e) {
+    for (const char* kind : {"DamageManager", "EnemyTank", "HelicopterAi", "ShipTank", "JeepMovement", "SpeedBoats",
+                             "TrainMovement"})
+        if (byname::ComponentOn(const_cast<Entity*>(&e), kind)) return true;
+    return false;
+}
+
+void CollectShadows(Entity& e, std::vector<BlobShadow*>& out) {
+    if (auto* s = e.GetComponent<BlobShadow>()) out.push_back(s);
+    for (const auto& child : e.children()) CollectShadows(*child, out);
+}
+
+TEST_F(BlobShadowTest, EverySoldierAndVehicleTemplateCastsAShadowOnTheGround) {
+    GameManager::isLevelComplete = true;  // no fight: only the placement matters here
+    Ground(0);
+    std::set<std::string> figures;
+    for (const auto& file : std::filesystem::directory_iterator(
+             std::filesystem::path(SceneFiles::TemplatePath("Any")).parent_path())) {
+        const std::string name = file.path().stem().string();
+        Entity* copy = world->Instantiate(Prefab{name}, Vec3(0, 0.6f, 0), Math::kIdentity);
+        ASSERT_NE(copy, nullptr) << name;
+        if (!IsFigure(*copy)) {
+            world->DestroyImmediate(copy);
+            continue;
+        }
+        SCOPED_TRACE(name);
+        figures.insert(name);
+        std::vector<BlobShadow*> shadows;
+        CollectShadows(*copy, shadows);
+        ASSERT_FALSE(shadows.empty()) << "no shadow";
+        Frames(1);
+        for (BlobShadow* s : shadows) {
+            const MeshRenderer* disc = s->entity()->GetComponent<MeshRenderer>();
+            ASSERT_NE(disc, nullptr) << s->entity()->Path();
+            EXPECT_EQ(disc->mesh, "quad");
+            EXPECT_EQ(disc->materials.front().texture, "shadow");
+            EXPECT_TRUE(disc->enabled) << s->entity()->Path();
+            EXPECT_NEAR(s->transform().position().y, BlobShadow::kLift, 1e-3f) << s->entity()->Path();
+        }
+        world->DestroyImmediate(copy);
+    }
+    // The kinds that must be found among the templates, so that a renamed behaviour cannot empty the check.
+    for (const char* name : {"SoldierRifleman", "SoldierMachineGunner", "SoldierPatroller", "SoldierHider",
+                             "SoldierHideShooter", "SoldierShotgunner", "SoldierSniper", "EnemyTank", "EnemyHelicopter",
+                             "GunShip", "Jeep", "SpeedBoat", "WeaponsTrain"})
+        EXPECT_TRUE(figures.count(name)) << name << " is not recognised as a soldier or vehicle";
+}
+
+}  // namespace
+}  // namespace vx::game::test
