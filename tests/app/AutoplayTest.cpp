@@ -41,19 +41,21 @@ private:
     int runs_ = 0;
 };
 
-TEST_F(AutoplayTest, TheBotFightsLevelOneWithGunZeroAndAPoorAimKillsNobody) {
+TEST_F(AutoplayTest, TheBotWinsLevelOneWithGunZeroAndAPoorAimKillsNobody) {
     const Json good = Play(0);
     const Json& a = good["autoplay"];
     ASSERT_TRUE(a.is_object()) << good.dump(1);
-    // It cleared the first two areas (4 + 4 soldiers) by head shots, with inputs only: no
-    // script ran, so nothing was set, called or dumped.
-    EXPECT_GE(a["kills"].get<int>(), 8) << a.dump(1);
+    // It cleared every area (4 + 4 + 6 soldiers), with inputs only: no script ran, so nothing
+    // was set, called or dumped.
+    EXPECT_EQ(a["result"], "won") << a.dump(1);
+    EXPECT_GE(a["kills"].get<int>(), 14) << a.dump(1);
     EXPECT_GE(a["headShots"].get<int>(), 8);
+    EXPECT_GT(a["healthLeft"].get<float>(), 0);
+    EXPECT_GE(a["stars"].get<int>(), 1);
     EXPECT_GE(a["shots"].get<int>(), a["kills"].get<int>());
     EXPECT_GE(a["hits"].get<int>(), a["headShots"].get<int>());
     EXPECT_EQ(a["levelReward"].get<int>(), 100 * a["kills"].get<int>() + 150 * a["headShots"].get<int>());
     EXPECT_TRUE(good["dumps"].empty());
-    EXPECT_NE(a["result"], "timeout");
 
     // Two degrees off at every shot: the soldiers are never hit and the player is worn down.
     const Json poor = Play(2)["autoplay"];

@@ -43,6 +43,10 @@ constexpr float kGain = 0.6f;
 // How long the bot tries to come onto one soldier, and how long it then looks elsewhere.
 constexpr double kGiveUpSeconds = 4;
 constexpr double kIgnoreSeconds = 8;
+// What staying on the current soldier is worth against a fresh one: more than a kind of danger.
+constexpr float kStayScore = 150;
+// How long a figure last seen still counts as in view.
+constexpr double kSeenSeconds = 0.5;
 
 float Yaw(const Vec3& d) { return Math::kRad2Deg * std::atan2(d.x, d.z); }
 float Pitch(const Vec3& d) { return Math::kRad2Deg * std::asin(std::clamp(d.y, -1.0f, 1.0f)); }
@@ -62,7 +66,31 @@ float Danger(const Entity& soldier) {
     return 1;
 }
 
-Vec3 WorldCentre(const Collider& c) { return c.entity()->transform().TransformPoint(c.center); }
+
+// The points of a hit shape the bot tries to see, centre first, then four toward its edges;
+// `radius` becomes how near the aim must come to that point.
+constexpr int kParts = 5;
+Vec3 PartPoint(const Collider& c, const Vec3& eye, int part, float& radius) {
+    const Transform& tr = c.entity()->transform();
+    static constexpr float kSide[kParts][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const float sx = kSide[part][0], sy = kSide[part][1];
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        radius = 0.5f * std::min(b->size.x, b->size.y) * (part == 0 ? 1.0f : 0.5f);
+        return tr.TransformPoint(c.center + Vec3(0.3f * sx * b->size.x, 0.3f * sy * b->size.y, 0));
+    }
+    const Vec3 centre = tr.TransformPoint(c.center);
+    const float r = [&] {
+        if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return s->radius;
+        return 0.2f;
+    }();
+    radius = part == 0 ? r : 0.5f * r;
+    if (part == 0) return centre;
+    // Across the line of sight, so every offset shows as a different place on the screen.
+    const Vec3 look = glm::normalize(centre - eye);
+    const Vec3 across = glm::normalize(std::abs(look.y) > 0.99f ? glm::cross(look, Math::kRight) : glm::cross(Math::kUp, look));
+    const Vec3 up = glm::cross(look, across);
+    return centre + 0.5f * r * (sx * across + sy * up);
+}
 
 // The nearest hit along a ray that is not part of the player's own rig.
 const Entity* FirstHit(World& world, const Vec3& eye, const Vec3& dir, float length, const Entity* own) {
@@ -181,18 +209,31 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         if (auto it = ignoreUntil_.find(soldier->entity()); it != ignoreUntil_.end() && it->second > now) continue;
         Target t;
         t.soldier = soldier->entity();
-        t.point = WorldCentre(*c);
         t.head = dynamic_cast<SphereCollider*>(c) != nullptr;
-        if (auto* s = dynamic_cast<SphereCollider*>(c)) t.radius = s->radius;
-        if (auto* b = dynamic_cast<BoxCollider*>(c)) t.radius = 0.5f * std::min(b->size.x, b->size.y);
+        // A figure at the edge of cover shows only a part, and shows and hides as the muzzle
+        // moves a centimetre: the bot aims at a part it sees, and one seen a moment ago still
+        // counts as in view.
+        int part = -1;
+        for (int i = 0; i < kParts && part < 0; ++i) {
+            const Vec3 p = PartPoint(*c, eye, i, t.radius);
+            const Vec3 to = p - eye;
+            const float dist = glm::length(to);
+            if (dist < 1e-3f) break;
+            const Entity* first = FirstHit(world_, eye, to / dist, dist + 0.5f, own);
+            if (first && first->GetComponentInParent<game::Soldier>() == soldier) part = i;
+        }
+        const bool visible = part >= 0;
+        if (visible) seen_[c] = {now, part};
+        const auto seen = seen_.find(c);
+        const bool inView = seen != seen_.end() && now - seen->second.time < kSeenSeconds;
+        t.point = PartPoint(*c, eye, inView ? seen->second.part : 0, t.radius);
         const Vec3 to = t.point - eye;
-        const float dist = glm::length(to);
-        if (dist < 1e-3f) continue;
-        const Entity* first = FirstHit(world_, eye, to / dist, dist + 0.5f, own);
-        const bool visible = first && first->GetComponentInParent<game::Soldier>() == soldier;
-        // Visible first, then the dangerous kinds, the heads, and the smallest turn.
-        t.score = (visible ? 1000.0f : 0.0f) + 100.0f * Danger(*t.soldier) + (t.head ? 50.0f : 0.0f) -
-                  AngleBetween(forward, to);
+        if (glm::length(to) < 1e-3f) continue;
+        // In view first, then the dangerous kinds, the heads, and the smallest turn; the soldier
+        // already being aimed at keeps the bot's attention, or the view swings between two that
+        // score alike and settles on neither.
+        t.score = (inView ? 1000.0f : 0.0f) + (inView && t.soldier == chosen_ ? kStayScore : 0.0f) +
+                  100.0f * Danger(*t.soldier) + (t.head ? 50.0f : 0.0f) - AngleBetween(forward, to);
         if (!found || t.score > out.score) {
             out = t;
             found = true;

@@ -77,6 +77,11 @@ private:
     const Entity* chosen_ = nullptr;
     double chosenSince_ = 0;
     std::map<const Entity*, double> ignoreUntil_;
+    struct Seen {
+        double time = 0;
+        int part = 0;
+    };
+    std::map<const Collider*, Seen> seen_;
 
     int shots_ = 0;
     int hits_ = 0;
