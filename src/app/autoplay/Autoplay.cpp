@@ -6,13 +6,11 @@
 
 #include "engine/Entity.h"
 #include "engine/World.h"
-#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "game/aim/CamZoom.h"
 #include "game/aim/InputControllerMobile.h"
 #include "game/aim/RotationController.h"
@@ -116,12 +114,13 @@ int AmmoShown(World& world) {
 
 }  // namespace
 
-Autoplay::Autoplay(World& world, AutoplaySettings settings) : world_(world), settings_(settings) {}
+Autoplay::Autoplay(World& world, PlayerInputs& inputs, AutoplaySettings settings)
+    : world_(world), inputs_(inputs), settings_(settings) {}
 
 void Autoplay::HandBack() {
     if (handedBack_) return;
     SetFire(false);
-    if (fingerDown_) world_.GetSystem<Input>().TouchUp(kFinger);
+    if (fingerDown_) inputs_.TouchUp(kFinger);
     fingerDown_ = false;
     handedBack_ = true;
 }
@@ -181,7 +180,7 @@ void Autoplay::ContinueIntro() {
     for (Button* b : world_.FindObjectsOfType<Button>()) {
         Entity* e = b->entity();
         if (!b->interactable || e->name.rfind("Continue", 0) != 0) continue;
-        if (world_.GetSystem<UiSystem>().Click(e->Path())) {
+        if (inputs_.Click(e->Path())) {
             nextIntroClick_ = now + 0.5;
             return;
         }
@@ -280,7 +279,6 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
 }
 
 void Autoplay::Drag(float dx, float dy) {
-    Input& input = world_.GetSystem<Input>();
     const float w = static_cast<float>(Screen::Width(world_));
     const float h = static_cast<float>(Screen::Height(world_));
     const float limit = 0.3f * std::min(w, h);
@@ -290,24 +288,23 @@ void Autoplay::Drag(float dx, float dy) {
     if (!fingerDown_ || next.x < 0.1f * w || next.x > 0.9f * w || next.y < 0.2f * h || next.y > 0.8f * h) {
         // Off the middle of the screen: lift, and put the finger down again in the centre.
         if (fingerDown_) {
-            input.TouchUp(kFinger);
+            inputs_.TouchUp(kFinger);
             fingerDown_ = false;
             fingerLiftedThisFrame_ = true;
             return;
         }
         finger_ = Vec2(0.5f * w, 0.5f * h);
-        input.TouchDown(kFinger, finger_.x, finger_.y);
+        inputs_.TouchDown(kFinger, finger_.x, finger_.y);
         fingerDown_ = true;
         return;
     }
     finger_ = next;
-    input.TouchMove(kFinger, finger_.x, finger_.y);
+    inputs_.TouchMove(kFinger, finger_.x, finger_.y);
 }
 
 void Autoplay::SetFire(bool on) {
     if (on == firing_) return;
-    UiSystem& ui = world_.GetSystem<UiSystem>();
-    if (on ? ui.Press(kShoot) : ui.Release(kShoot)) firing_ = on;
+    if (on ? inputs_.Press(kShoot) : inputs_.Release(kShoot)) firing_ = on;
     else if (!on) firing_ = false;
 }
 
@@ -315,7 +312,7 @@ void Autoplay::SetZoom(bool on) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const double now = world_.time().unscaledTime;
     if (!cam || cam->zooming == on || now < nextZoomClick_) return;
-    if (world_.GetSystem<UiSystem>().Click(kZoom)) {
+    if (inputs_.Click(kZoom)) {
         nextZoomClick_ = now + 1.0;
     }
 }

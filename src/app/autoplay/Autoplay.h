@@ -16,6 +16,20 @@ class World;
 
 namespace vx::app {
 
+// The only way the bot acts on the game: what a player's finger and the HUD's buttons do.
+// The session carries these out and counts them under the script commands' names.
+class PlayerInputs {
+public:
+    virtual ~PlayerInputs() = default;
+    virtual void TouchDown(int finger, float x, float y) = 0;
+    virtual void TouchMove(int finger, float x, float y) = 0;
+    virtual void TouchUp(int finger) = 0;
+    // False when there is no such control to press.
+    virtual bool Press(const std::string& path) = 0;
+    virtual bool Release(const std::string& path) = 0;
+    virtual bool Click(const std::string& path) = 0;
+};
+
 struct AutoplaySettings {
     // A deliberate aiming fault, degrees added to every yaw the bot aims at (0: aims true).
     float missDegrees = 0;
@@ -23,7 +37,7 @@ struct AutoplaySettings {
 
 class Autoplay {
 public:
-    Autoplay(World& world, AutoplaySettings settings);
+    Autoplay(World& world, PlayerInputs& inputs, AutoplaySettings settings);
 
     // After each frame: look, decide, and queue the inputs the next frame sees.
     void Frame();
@@ -56,6 +70,7 @@ private:
     void Finish(const char* result);
 
     World& world_;
+    PlayerInputs& inputs_;
     AutoplaySettings settings_;
     std::string result_;
     double resultTime_ = 0;
