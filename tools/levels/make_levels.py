@@ -109,6 +109,10 @@ LEVELS = {
 }
 
 
+# The second intro page of the levels that have one (short: it is typed letter by letter).
+SECOND_PAGE = {2: "Pirates hold the islands. Clear them all.", 3: "Tanks ahead: take the grenade launcher."}
+
+
 def r2(v):
     return round(v, 2)
 
@@ -139,6 +143,9 @@ def rig(level, targets, route_overrides, heli_start, intro_cont2):
         "levelIntroObjects/ContinueGameBtn": {"Button": {"onClick": [{"target": "GameManager", "operation": "ContinueGame"}]}},
         "levelIntroObjects2/ContinueGameBtn2": {"Button": {"onClick": [{"target": "GameManager", "operation": intro_cont2}]}},
         "level4Popup/OkButton": {"Button": {"onClick": [{"target": "GameManager", "operation": "ConrinueLevel4"}]}}}}
+    if level in SECOND_PAGE:
+        # Typed before its continue control shows: without a text the control never comes.
+        intro["overrides"]["levelIntroObjects2/introText2"] = {"Text": {"text": SECOND_PAGE[level]}}
     if level == 3:
         # The launcher lesson: a pointer at the weapon-change control, shown until the first change.
         gm["level3HelpObjects"] = "HUD/LauncherHelp"
@@ -188,10 +195,10 @@ def soldier(kind, name, pos, facing_to, base, spots):
     return e
 
 
-def tank(name, pos, facing_to, extra=None):
+def tank(name, pos, facing_to, bar, extra=None):
     e = {"template": "EnemyTank", "name": name,
          "transform": {"position": [r2(p) for p in pos], "euler": [0, yaw_to(pos, facing_to), 0]},
-         "overrides": {"Turret/Gun/Muzzle": {"EnemyShoot": {"player": CAMERA}}}}
+         "overrides": {"": {"Hit_Tank": {"healthBar": bar}}, "Turret/Gun/Muzzle": {"EnemyShoot": {"player": CAMERA}}}}
     if extra:
         e["components"] = extra
     return e
@@ -216,7 +223,8 @@ def area_group(k, base, centre, enemies, extras, spot, rng, ground_y=0.0, kill_b
         d = rng.uniform(4, 10)
         pos = [cx + d * math.cos(a), ground_y, cz + d * math.sin(a)]
         if kind == "tank":
-            kids.append(tank(f"Tank{i + 1}", [pos[0] * 1 + 8 * math.cos(a), ground_y, pos[2] + 8 * math.sin(a)], spot))
+            kids.append(tank(f"Tank{i + 1}", [pos[0] * 1 + 8 * math.cos(a), ground_y, pos[2] + 8 * math.sin(a)], spot,
+                             f"{base}/TankBar{i + 1}"))
             kids.append({"template": "VehicleHealthBar", "name": f"TankBar{i + 1}",
                          "transform": {"position": [r2(kill_bars_at + 0.15 * bars), 0.9, 0]}})
             bars += 1
@@ -228,7 +236,8 @@ def area_group(k, base, centre, enemies, extras, spot, rng, ground_y=0.0, kill_b
                      {"template": "EnemyHelicopter", "name": f"EnemyHelicopter{i + 1}",
                       "transform": {"position": [r2(cx + 120), 42, r2(cz + 120)], "euler": [0, 213.69, 0]},
                       "overrides": {"": {"HelicopterAi": {"target": f"{base}/Heli{i + 1}Approach", "reachedTarget": f"{base}/Heli{i + 1}Hover1",
-                                                          "changeTarget": f"{base}/Heli{i + 1}Hover2", "smoothPosition": 6, "speed": 14}},
+                                                          "changeTarget": f"{base}/Heli{i + 1}Hover2", "smoothPosition": 6, "speed": 14},
+                                         "Hit_Helicopter": {"healthBar": f"{base}/HeliBar{i + 1}"}},
                                     "GunL/Muzzle": {"EnemyShoot": {"player": CAMERA}}, "GunR/Muzzle": {"EnemyShoot": {"player": CAMERA}}}},
                      {"template": "VehicleHealthBar", "name": f"HeliBar{i + 1}", "transform": {"position": [r2(kill_bars_at + 0.15 * bars), 0.9, 0]}}]
             bars += 1
@@ -347,7 +356,7 @@ def train_level(level, groups, rng):
             pos = [side * (26 + 6 * i), 0, z0 + 10 * i]
             facing = [0, 10, z0 - 40]
             if kind == "tank":
-                kids.append(tank(f"Tank{i + 1}", pos, facing, [{"OnDestroyEnemy": {}}]))
+                kids.append(tank(f"Tank{i + 1}", pos, facing, f"Enemies/Group{g}/TankBar{i + 1}", [{"OnDestroyEnemy": {}}]))
                 kids.append({"template": "VehicleHealthBar", "name": f"TankBar{i + 1}", "transform": {"position": [r2(0.35 + 0.15 * bars), 0.9, 0]}})
                 bars += 1
             else:

@@ -15,6 +15,8 @@
 #include "game/aim/InputControllerMobile.h"
 #include "game/aim/RotationController.h"
 #include "game/enemies/EnemyMachineGun.h"
+#include "game/enemies/EnemyTank.h"
+#include "game/enemies/HelicopterAi.h"
 #include "game/enemies/EnemyShotGun.h"
 #include "game/enemies/EnemySniper.h"
 #include "game/enemies/Soldier.h"
@@ -32,6 +34,9 @@ using game::GameManager;
 const char* const kShoot = "HUD/ShootButton";
 const char* const kZoom = "HUD/ZoomButton";
 const char* const kAmmo = "HUD/BulletsText";
+const char* const kGunChange = "HUD/GunChangeButton";
+const char* const kLauncherHelp = "HUD/LauncherHelp";
+const char* const kIntro = "LevelIntro";
 
 // Beyond this distance the scope is worth its narrower view.
 constexpr float kZoomDistance = 45;
@@ -43,6 +48,10 @@ constexpr double kGiveUpSeconds = 4;
 constexpr double kIgnoreSeconds = 8;
 // What staying on the current soldier is worth against a fresh one: more than a kind of danger.
 constexpr float kStayScore = 150;
+// Beyond a soldier's danger: a vehicle.
+constexpr float kSoldierDanger = 3;
+// How far the bot trusts a grenade's arc.
+constexpr float kLauncherReach = 120;
 // How long a figure last seen still counts as in view.
 constexpr double kSeenSeconds = 0.5;
 
@@ -57,11 +66,36 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
     return Math::kRad2Deg * std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
 }
 
-// How soon a kind of soldier hurts: machine guns and shotguns most, snipers next.
-float Danger(const Entity& soldier) {
-    if (soldier.GetComponent<game::EnemyMachineGun>() || soldier.GetComponent<game::EnemyShotGun>()) return 3;
-    if (soldier.GetComponent<game::EnemySniper>()) return 2;
-    return 1;
+// What a hit shape belongs to that the bot may shoot at, and how soon that hurts: helicopters
+// and tanks most, then machine guns and shotguns, snipers, and the rest. Null for anything
+// else, and for a vehicle already blown up.
+Entity* Shootable(Collider& c, float& danger) {
+    if (c.isTrigger) return nullptr;
+    Entity* e = c.entity();
+    if (e->tag == "Enemy") {
+        auto* soldier = e->GetComponentInParent<game::Soldier>();
+        if (!soldier) return nullptr;
+        Entity& s = *soldier->entity();
+        danger = s.GetComponent<game::EnemyMachineGun>() || s.GetComponent<game::EnemyShotGun>() ? 3
+                 : s.GetComponent<game::EnemySniper>()                                           ? 2
+                                                                                                 : 1;
+        return &s;
+    }
+    if (auto* heli = e->GetComponentInParent<game::HelicopterAi>()) {
+        danger = 5;
+        return heli->enabled() && heli->isActive ? heli->entity() : nullptr;
+    }
+    if (auto* tank = e->GetComponentInParent<game::EnemyTank>()) {
+        danger = 4;
+        return tank->enabled() && tank->isActive ? tank->entity() : nullptr;
+    }
+    return nullptr;
+}
+
+bool Below(const Entity* e, const Entity* root) {
+    for (; e; e = e->parent())
+        if (e == root) return true;
+    return false;
 }
 
 
@@ -171,20 +205,28 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
+    // The launcher, lent once a level, goes to the first vehicle in plain view.
+    if (!launcherTaken_ && visible_ && target.vehicle && glm::distance(eye, target.point) < kLauncherReach &&
+        inputs_.Click(kGunChange))
+        launcherTaken_ = true;
     AimAt(eye, forward, target);
 }
 
 void Autoplay::ContinueIntro() {
     const double now = world_.time().unscaledTime;
     if (now < nextIntroClick_) return;
+    // The intro's pages and popups each end with a control that leads on.
     for (Button* b : world_.FindObjectsOfType<Button>()) {
         Entity* e = b->entity();
-        if (!b->interactable || e->name.rfind("Continue", 0) != 0) continue;
+        if (!b->interactable || e->Root().name != kIntro) continue;
         if (inputs_.Click(e->Path())) {
             nextIntroClick_ = now + 0.5;
             return;
         }
     }
+    // The launcher lesson waits for the weapon to be changed.
+    Entity* help = world_.FindPath(kLauncherHelp);
+    if (help && help->IsActiveInHierarchy() && inputs_.Click(kGunChange)) nextIntroClick_ = now + 0.5;
 }
 
 const Entity* Autoplay::Muzzle() const {
@@ -201,13 +243,13 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
     bool foundVisible = false;
     const double now = world_.time().time;
     for (Collider* c : world_.FindObjectsOfType<Collider>()) {
-        Entity* e = c->entity();
-        if (e->tag != "Enemy") continue;
-        auto* soldier = e->GetComponentInParent<game::Soldier>();
-        if (!soldier) continue;
-        if (auto it = ignoreUntil_.find(soldier->entity()); it != ignoreUntil_.end() && it->second > now) continue;
+        float danger = 0;
+        Entity* shootable = Shootable(*c, danger);
+        if (!shootable) continue;
+        if (auto it = ignoreUntil_.find(shootable); it != ignoreUntil_.end() && it->second > now) continue;
         Target t;
-        t.soldier = soldier->entity();
+        t.shootable = shootable;
+        t.vehicle = danger > kSoldierDanger;
         t.head = dynamic_cast<SphereCollider*>(c) != nullptr;
         // A figure at the edge of cover shows only a part, and shows and hides as the muzzle
         // moves a centimetre: the bot aims at a part it sees, and one seen a moment ago still
@@ -219,7 +261,7 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
             const float dist = glm::length(to);
             if (dist < 1e-3f) break;
             const Entity* first = FirstHit(world_, eye, to / dist, dist + 0.5f, own);
-            if (first && first->GetComponentInParent<game::Soldier>() == soldier) part = i;
+            if (Below(first, shootable)) part = i;
         }
         const bool visible = part >= 0;
         if (visible) seen_[c] = {now, part};
@@ -231,8 +273,8 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         // In view first, then the dangerous kinds, the heads, and the smallest turn; the soldier
         // already being aimed at keeps the bot's attention, or the view swings between two that
         // score alike and settles on neither.
-        t.score = (inView ? 1000.0f : 0.0f) + (inView && t.soldier == chosen_ ? kStayScore : 0.0f) +
-                  100.0f * Danger(*t.soldier) + (t.head ? 50.0f : 0.0f) - AngleBetween(forward, to);
+        t.score = (inView ? 1000.0f : 0.0f) + (inView && t.shootable == chosen_ ? kStayScore : 0.0f) +
+                  100.0f * danger + (t.head ? 50.0f : 0.0f) - AngleBetween(forward, to);
         if (!found || t.score > out.score) {
             out = t;
             found = true;
@@ -256,8 +298,8 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
     SetFire(onTarget && visible_);
     // A soldier the view cannot come onto (beyond the rig's stops) is left for a while.
     const double now = world_.time().time;
-    if (target.soldier != chosen_ || onTarget) {
-        chosen_ = target.soldier;
+    if (target.shootable != chosen_ || onTarget) {
+        chosen_ = target.shootable;
         chosenSince_ = now;
     } else if (now - chosenSince_ > kGiveUpSeconds) {
         ignoreUntil_[chosen_] = now + kIgnoreSeconds;
@@ -320,7 +362,10 @@ void Autoplay::SetZoom(bool on) {
 bool Autoplay::LookingAtEnemy(const Vec3& eye, const Vec3& forward) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const Entity* hit = FirstHit(world_, eye, forward, 1000, cam ? &cam->entity()->Root() : nullptr);
-    return hit && hit->tag == "Enemy";
+    if (!hit) return false;
+    float danger = 0;
+    Collider* c = hit->GetComponent<Collider>();
+    return c && Shootable(*c, danger);
 }
 
 void Autoplay::CountShots() {

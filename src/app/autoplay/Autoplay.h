@@ -51,10 +51,11 @@ public:
 
 private:
     struct Target {
-        Entity* soldier = nullptr;  // the figure's root
+        Entity* shootable = nullptr;  // the soldier, tank or helicopter
         Vec3 point{0};
         float radius = 0.2f;
         bool head = false;
+        bool vehicle = false;
         float score = 0;
     };
 
@@ -87,6 +88,7 @@ private:
     double nextIntroClick_ = 0;
     double nextZoomClick_ = 0;
     int lastAmmo_ = -1;
+    bool launcherTaken_ = false;
 
     bool visible_ = false;  // the chosen target is in plain view
     const Entity* chosen_ = nullptr;
