@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/aim/CamZoom.h"
 #include "game/aim/InputControllerMobile.h"
 #include "game/aim/RotationController.h"
@@ -186,7 +187,7 @@ void Autoplay::Frame() {
         fingerLiftedThisFrame_ = false;
         return;
     }
-    if (!aim || !aim->enabled() || !pad || !pad->enabled() || !cam) {
+    if (!aim || !aim->enabled() || !pad || !pad->enabled() || !cam || !OnScreen(kShoot)) {
         SetFire(false);
         return;  // the intro or the flight: nothing to aim yet
     }
@@ -207,9 +208,16 @@ void Autoplay::Frame() {
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
     // The launcher, lent once a level, goes to the first vehicle in plain view.
     if (!launcherTaken_ && visible_ && target.vehicle && glm::distance(eye, target.point) < kLauncherReach &&
-        inputs_.Click(kGunChange))
+        OnScreen(kGunChange) && inputs_.Click(kGunChange))
         launcherTaken_ = true;
     AimAt(eye, forward, target);
+}
+
+bool Autoplay::OnScreen(const std::string& path) {
+    Entity* e = world_.FindPath(path);
+    if (!e || !e->IsActiveInHierarchy() || !world_.GetSystem<UiSystem>().FindElement(e)) return false;
+    const Button* button = e->GetComponent<Button>();
+    return !button || (button->enabled && button->interactable);
 }
 
 void Autoplay::ContinueIntro() {
@@ -218,7 +226,7 @@ void Autoplay::ContinueIntro() {
     // The intro's pages and popups each end with a control that leads on.
     for (Button* b : world_.FindObjectsOfType<Button>()) {
         Entity* e = b->entity();
-        if (!b->interactable || e->Root().name != kIntro) continue;
+        if (e->Root().name != kIntro || !OnScreen(e->Path())) continue;
         if (inputs_.Click(e->Path())) {
             nextIntroClick_ = now + 0.5;
             return;
@@ -226,7 +234,7 @@ void Autoplay::ContinueIntro() {
     }
     // The launcher lesson waits for the weapon to be changed.
     Entity* help = world_.FindPath(kLauncherHelp);
-    if (help && help->IsActiveInHierarchy() && inputs_.Click(kGunChange)) nextIntroClick_ = now + 0.5;
+    if (help && help->IsActiveInHierarchy() && OnScreen(kGunChange) && inputs_.Click(kGunChange)) nextIntroClick_ = now + 0.5;
 }
 
 const Entity* Autoplay::Muzzle() const {
@@ -346,6 +354,7 @@ void Autoplay::Drag(float dx, float dy) {
 
 void Autoplay::SetFire(bool on) {
     if (on == firing_) return;
+    if (on && !OnScreen(kShoot)) return;
     if (on ? inputs_.Press(kShoot) : inputs_.Release(kShoot)) firing_ = on;
     else if (!on) firing_ = false;
 }
@@ -353,7 +362,7 @@ void Autoplay::SetFire(bool on) {
 void Autoplay::SetZoom(bool on) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const double now = world_.time().unscaledTime;
-    if (!cam || cam->zooming == on || now < nextZoomClick_) return;
+    if (!cam || cam->zooming == on || now < nextZoomClick_ || !OnScreen(kZoom)) return;
     if (inputs_.Click(kZoom)) {
         nextZoomClick_ = now + 1.0;
     }

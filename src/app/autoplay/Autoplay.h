@@ -59,6 +59,8 @@ private:
         float score = 0;
     };
 
+    // A control a player can see and use now.
+    bool OnScreen(const std::string& path);
     void ContinueIntro();
     const Entity* Muzzle() const;
     bool FindTarget(const Vec3& eye, Target& out);
