@@ -15,11 +15,13 @@
 #include "game/aim/CamZoom.h"
 #include "game/aim/InputControllerMobile.h"
 #include "game/aim/RotationController.h"
+#include "game/enemies/EnemyHideShoot.h"
+#include "game/enemies/EnemyHiding.h"
 #include "game/enemies/EnemyMachineGun.h"
+#include "game/enemies/EnemyPatrol.h"
 #include "game/enemies/EnemyTank.h"
 #include "game/enemies/HelicopterAi.h"
 #include "game/enemies/EnemyShotGun.h"
-#include "game/enemies/EnemySniper.h"
 #include "game/enemies/Soldier.h"
 #include "game/level/GameManager.h"
 #include "game/level/Timer.h"
@@ -49,10 +51,12 @@ constexpr double kGiveUpSeconds = 4;
 constexpr double kIgnoreSeconds = 8;
 // What staying on the current soldier is worth against a fresh one: more than a kind of danger.
 constexpr float kStayScore = 150;
-// Beyond a soldier's danger: a vehicle.
-constexpr float kSoldierDanger = 3;
 // How far the bot trusts a grenade's arc.
 constexpr float kLauncherReach = 120;
+// The speed of a rifle bullet (its launch force over its mass, for one physics step).
+constexpr float kBulletSpeed = 300;
+// How much of a new velocity reading a target's track takes each frame.
+constexpr float kTrackSmoothing = 0.2f;
 // How long a figure last seen still counts as in view.
 constexpr double kSeenSeconds = 0.5;
 
@@ -67,27 +71,39 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
     return Math::kRad2Deg * std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
 }
 
-// What a hit shape belongs to that the bot may shoot at, and how soon that hurts: helicopters
-// and tanks most, then machine guns and shotguns, snipers, and the rest. Null for anything
-// else, and for a vehicle already blown up.
-Entity* Shootable(Collider& c, float& danger) {
+// What a hit shape belongs to that the bot may shoot at, and how much it is worth shooting
+// first: what it takes from the player each second against how long it takes to bring down.
+// A shotgunner, patroller or machine gunner falls to one head shot and hurts most; helicopters
+// and tanks hurt steadily and take a magazine or more; riflemen, snipers and hiders hurt least.
+// Null for anything else, and for a vehicle already blown up.
+struct Kind {
+    float danger = 0;
+    bool vehicle = false;
+    bool tank = false;  // a vehicle that stands still: the launcher's arc finds it
+};
+Entity* Shootable(Collider& c, Kind& kind) {
     if (c.isTrigger) return nullptr;
     Entity* e = c.entity();
+    kind = {};
     if (e->tag == "Enemy") {
         auto* soldier = e->GetComponentInParent<game::Soldier>();
         if (!soldier) return nullptr;
         Entity& s = *soldier->entity();
-        danger = s.GetComponent<game::EnemyMachineGun>() || s.GetComponent<game::EnemyShotGun>() ? 3
-                 : s.GetComponent<game::EnemySniper>()                                           ? 2
-                                                                                                 : 1;
+        kind.danger = s.GetComponent<game::EnemyShotGun>()       ? 6
+                 : s.GetComponent<game::EnemyPatrol>()      ? 5.5f
+                 : s.GetComponent<game::EnemyMachineGun>()  ? 5
+                 : s.GetComponent<game::EnemyHiding>() || s.GetComponent<game::EnemyHideShoot>() ? 3
+                                                            : 2;
         return &s;
     }
+    kind.vehicle = true;
     if (auto* heli = e->GetComponentInParent<game::HelicopterAi>()) {
-        danger = 5;
+        kind.danger = 4.5f;
         return heli->enabled() && heli->isActive ? heli->entity() : nullptr;
     }
     if (auto* tank = e->GetComponentInParent<game::EnemyTank>()) {
-        danger = 4;
+        kind.danger = 4;
+        kind.tank = true;
         return tank->enabled() && tank->isActive ? tank->entity() : nullptr;
     }
     return nullptr;
@@ -206,8 +222,8 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
-    // The launcher, lent once a level, goes to the first vehicle in plain view.
-    if (!launcherTaken_ && visible_ && target.vehicle && glm::distance(eye, target.point) < kLauncherReach &&
+    // The launcher, lent once a level, goes to the first tank in plain view.
+    if (!launcherTaken_ && visible_ && target.tank && glm::distance(eye, target.point) < kLauncherReach &&
         OnScreen(kGunChange) && inputs_.Click(kGunChange))
         launcherTaken_ = true;
     AimAt(eye, forward, target);
@@ -243,6 +259,25 @@ const Entity* Autoplay::Muzzle() const {
     return nullptr;
 }
 
+Vec3 Autoplay::Track(const Entity& who) {
+    const double now = world_.time().time;
+    const Vec3 at = who.transform().position();
+    Motion& m = motion_[&who];
+    if (m.time != now) {
+        const double dt = now - m.time;
+        if (m.time > 0 && dt > 0 && dt < 0.5) {
+            // Smoothed over a few frames: a figure's sway is not a course.
+            const Vec3 v = (at - m.position) / static_cast<float>(dt);
+            m.velocity += (v - m.velocity) * kTrackSmoothing;
+        } else {
+            m.velocity = Vec3(0);
+        }
+        m.position = at;
+        m.time = now;
+    }
+    return m.velocity;
+}
+
 bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const Entity* own = cam ? &cam->entity()->Root() : nullptr;
@@ -251,13 +286,13 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
     bool foundVisible = false;
     const double now = world_.time().time;
     for (Collider* c : world_.FindObjectsOfType<Collider>()) {
-        float danger = 0;
-        Entity* shootable = Shootable(*c, danger);
+        Kind kind;
+        Entity* shootable = Shootable(*c, kind);
         if (!shootable) continue;
         if (auto it = ignoreUntil_.find(shootable); it != ignoreUntil_.end() && it->second > now) continue;
         Target t;
         t.shootable = shootable;
-        t.vehicle = danger > kSoldierDanger;
+        t.tank = kind.tank;
         t.head = dynamic_cast<SphereCollider*>(c) != nullptr;
         // A figure at the edge of cover shows only a part, and shows and hides as the muzzle
         // moves a centimetre: the bot aims at a part it sees, and one seen a moment ago still
@@ -278,11 +313,13 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         t.point = PartPoint(*c, eye, inView ? seen->second.part : 0, t.radius);
         const Vec3 to = t.point - eye;
         if (glm::length(to) < 1e-3f) continue;
+        // A moving target is met where it will be when the bullet arrives.
+        t.point += Track(*shootable) * (glm::length(to) / kBulletSpeed);
         // In view first, then the dangerous kinds, the heads, and the smallest turn; the soldier
         // already being aimed at keeps the bot's attention, or the view swings between two that
         // score alike and settles on neither.
         t.score = (inView ? 1000.0f : 0.0f) + (inView && t.shootable == chosen_ ? kStayScore : 0.0f) +
-                  100.0f * danger + (t.head ? 50.0f : 0.0f) - AngleBetween(forward, to);
+                  100.0f * kind.danger + (t.head ? 50.0f : 0.0f) - AngleBetween(forward, to);
         if (!found || t.score > out.score) {
             out = t;
             found = true;
@@ -372,9 +409,9 @@ bool Autoplay::LookingAtEnemy(const Vec3& eye, const Vec3& forward) {
     auto* cam = world_.FindObjectOfType<game::CamZoom>();
     const Entity* hit = FirstHit(world_, eye, forward, 1000, cam ? &cam->entity()->Root() : nullptr);
     if (!hit) return false;
-    float danger = 0;
+    Kind kind;
     Collider* c = hit->GetComponent<Collider>();
-    return c && Shootable(*c, danger);
+    return c && Shootable(*c, kind);
 }
 
 void Autoplay::CountShots() {

@@ -55,7 +55,7 @@ private:
         Vec3 point{0};
         float radius = 0.2f;
         bool head = false;
-        bool vehicle = false;
+        bool tank = false;
         float score = 0;
     };
 
@@ -64,6 +64,8 @@ private:
     void ContinueIntro();
     const Entity* Muzzle() const;
     bool FindTarget(const Vec3& eye, Target& out);
+    // The velocity of a target, from where it was seen frame by frame.
+    Vec3 Track(const Entity& who);
     void AimAt(const Vec3& eye, const Vec3& forward, const Target& target);
     void Drag(float dx, float dy);
     void SetFire(bool on);
@@ -101,6 +103,12 @@ private:
         int part = 0;
     };
     std::map<const Collider*, Seen> seen_;
+    struct Motion {
+        Vec3 position{0};
+        Vec3 velocity{0};
+        double time = 0;
+    };
+    std::map<const Entity*, Motion> motion_;
 
     int shots_ = 0;
     int hits_ = 0;
