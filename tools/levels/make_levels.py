@@ -59,11 +59,14 @@ LEVELS = {
     5: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "tank"], ["jeep"]),
                  (-30, -25, ["rifleman", "sniper", "shotgun", "tank"], []),
                  (-75, 125, ["gunner", "hideshooter", "patroller", "rifleman", "tank"], ["jeep"])]),
-    6: ("train", [["tank", "tank"], ["tank", "tank", "gunner"], ["tank", "rifleman", "sniper"]]),
+    # Train levels: a tank takes a magazine and a reload of gun 0 and costs about 2 health a second
+    # while it lives, and every tank of a group fires from the group's release: at most two to a
+    # group, four to a level, or no player could come through with gun 0.
+    6: ("train", [["tank"], ["tank", "gunner"], ["tank", "rifleman", "sniper"]]),
     7: ("sea", [(-60, 60, ["rifleman", "gunner", "patroller"], ["boats"]),
                 (80, 160, ["heli", "rifleman", "sniper"], ["gunship"]),
                 (-40, 260, ["rifleman", "shotgun", "gunner", "heli"], [])]),
-    8: ("train", [["tank", "tank"], ["tank", "tank", "sniper", "rifleman"], ["tank", "gunner", "rifleman"]]),
+    8: ("train", [["tank"], ["tank", "sniper", "rifleman"], ["tank", "gunner", "rifleman"]]),
     9: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller"], ["boats"]),
                 (80, 160, ["heli", "rifleman", "shotgun"], ["gunship"]),
                 (-40, 260, ["heli", "gunner", "rifleman", "hideshooter"], [])]),
@@ -78,8 +81,7 @@ LEVELS = {
                   (-30, -25, ["tank", "sniper", "shotgun", "rifleman"], []),
                   (-75, 125, ["gunner", "tank", "hideshooter", "rifleman", "sniper"], ["jeep"]),
                   (110, 110, ["tank", "tank", "rifleman", "gunner"], [])]),
-    13: ("train", [["tank", "tank", "tank"], ["tank", "tank", "rifleman", "shotgun"],
-                   ["tank", "tank", "gunner", "rifleman"]]),
+    13: ("train", [["tank", "tank"], ["tank", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
     14: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller"], ["boats"]),
                  (80, 160, ["heli", "rifleman", "shotgun", "gunner"], ["gunship"]),
                  (-40, 260, ["heli", "heli", "rifleman", "sniper"], []),
@@ -97,10 +99,8 @@ LEVELS = {
                  (80, 160, ["heli", "heli", "rifleman", "gunner"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper"], []),
                  (90, 330, ["gunner", "rifleman", "sniper", "shotgun"], ["boats"])]),
-    18: ("train", [["tank", "tank", "tank"], ["tank", "tank", "sniper", "rifleman", "shotgun"],
-                   ["tank", "tank", "tank", "gunner", "rifleman"]]),
-    19: ("train", [["tank", "tank", "tank"], ["tank", "tank", "gunner", "rifleman", "shotgun"],
-                   ["tank", "tank", "tank", "gunner", "sniper"]]),
+    18: ("train", [["tank", "tank"], ["tank", "sniper", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
+    19: ("train", [["tank", "tank"], ["tank", "gunner", "rifleman", "shotgun"], ["tank", "gunner", "sniper"]]),
     20: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
                  (80, 160, ["heli", "heli", "rifleman", "gunner", "sniper"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper", "gunner"], []),
@@ -339,6 +339,12 @@ def boats(areas, rng):
     return [{"name": "Loops", "children": loops}, {"name": "Boats", "children": craft}]
 
 
+# The train sets off (and the first group opens fire) once the intro has been read.
+TRAIN_START = 22
+# Where the aiming range of a helicopter on the train is centred, degrees right of the track.
+TRAIN_AIM_CENTRE = 31.0
+
+
 def train_level(level, groups, rng):
     """The weapons train carries the player's helicopter past the groups; the route only marks the
     start, so that the level's one area (all the train's enemies) is reached before play begins.
@@ -346,14 +352,16 @@ def train_level(level, groups, rng):
     for the HUD, which the intro shows."""
     start = [0, 3.0, -183]
     enemies, train_targets = [], []
-    zs = [-80, 60, 220]
+    # The groups stand well to the right of the track, one after another: the helicopter rides
+    # with its nose turned left, so that its aiming range (centred AIM_OFFSET to the right of the
+    # nose) looks ahead and to the right, and each group is in reach while the train closes in.
+    zs = [-30, 150, 330]
     for g, kinds in enumerate(groups, 1):
         kids = []
         z0 = zs[g - 1]
         bars = 0
         for i, kind in enumerate(kinds):
-            side = 1 if i % 2 == 0 else -1
-            pos = [side * (26 + 6 * i), 0, z0 + 10 * i]
+            pos = [60 + 8 * i, 0, z0 + 12 * i]
             facing = [0, 10, z0 - 40]
             if kind == "tank":
                 kids.append(tank(f"Tank{i + 1}", pos, facing, f"Enemies/Group{g}/TankBar{i + 1}", [{"OnDestroyEnemy": {}}]))
@@ -364,23 +372,26 @@ def train_level(level, groups, rng):
                 e = soldier(kind, f"{kind.capitalize()}{i + 1}", pos, facing, base, [f"{base}/Post", f"{base}/Post", f"{base}/Post"])
                 e.setdefault("components", []).append({"OnDestroyEnemy": {}})
                 kids.append(e)
-        kids.insert(0, {"name": "Post", "transform": {"position": [30, 0, z0]}})
-        kids.insert(1, {"template": "Crate", "name": "Cover", "transform": {"position": [28, 0.5, z0 + 2]}})
+        kids.insert(0, {"name": "Post", "transform": {"position": [56, 0, z0]}})
+        kids.insert(1, {"template": "Crate", "name": "Cover", "transform": {"position": [54, 0.5, z0 + 2]}})
         enemies.append({"name": f"Group{g}", "active": g == 1, "children": kids})
         train_targets.append(len(kinds))
     enemies.append({"template": "Jeep", "name": "Jeep", "active": False, "transform": {"position": [22, 0, -20]},
                     "overrides": {"": {"JeepMovement": {"target": "Enemies/JeepStop", "speed": 7}}}})
     enemies.append({"name": "JeepStop", "transform": {"position": [22, 0, 160]}})
     hm = {"enabled": True, "wayPointList": ["Route/Start"], "area1TweenObj": "Route/Start", "area": 1, "totalAreas": ["Enemies"]}
-    ents = rig(level, [sum(train_targets)], hm, {"position": start}, "ContinueGameAfterIntroducing") + air("rail")
+    heading = [0, r2(TRAIN_AIM_CENTRE - AIM_OFFSET), 0]
+    ents = rig(level, [sum(train_targets)], hm, {"position": start, "euler": heading}, "ContinueGameAfterIntroducing") + air("rail")
     ents += [{"template": "RailYard", "name": "Land"},
              {"name": "Track", "children": [{"template": "RailTrack", "name": f"Track{i:02d}", "transform": {"position": [0, 0, -200 + 40 * i]}}
                                            for i in range(16)] + [{"name": "TrackEnd", "transform": {"position": [0, 0, 420]}}]},
              {"template": "WeaponsTrain", "transform": {"position": [0, 0, -180]},
-              "overrides": {"": {"TrainMovement": {"reachTime": 6, "target": "Track/TrackEnd", "Helicopter": "PlayerHelicopter",
+              "overrides": {"": {"TrainMovement": {"reachTime": TRAIN_START, "target": "Track/TrackEnd", "Helicopter": "PlayerHelicopter",
                                                    "jeep": "Enemies/Jeep", "allTargetList": train_targets,
-                                                   "allEnemies": [f"Enemies/Group{g}" for g in range(1, len(groups) + 1)]}}}},
-             {"name": "Route", "children": [{"name": "Start", "transform": {"position": start}}]},
+                                                   "allEnemies": [f"Enemies/Group{g}" for g in range(1, len(groups) + 1)]}},
+                            # The firing positions keep the heading, so each group stays in the aiming range.
+                            **{f"Positions/Position{k}": {"transform": {"euler": heading}} for k in (1, 2, 3)}}},
+             {"name": "Route", "children": [{"name": "Start", "transform": {"position": start, "euler": heading}}]},
              {"name": "Enemies", "children": enemies}]
     return ents
 

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/aim/CamZoom.h"
@@ -57,6 +58,10 @@ constexpr float kLauncherReach = 120;
 constexpr float kBulletSpeed = 300;
 // How much of a new velocity reading a target's track takes each frame.
 constexpr float kTrackSmoothing = 0.2f;
+// How far ahead of a crossing target the turn is set, in frames of its sweep, and how much of a
+// new reading of that sweep is taken each frame.
+constexpr float kSweepFrames = 8;
+constexpr float kSweepSmoothing = 0.3f;
 // How long a figure last seen still counts as in view.
 constexpr double kSeenSeconds = 0.5;
 
@@ -232,6 +237,8 @@ void Autoplay::Frame() {
 bool Autoplay::OnScreen(const std::string& path) {
     Entity* e = world_.FindPath(path);
     if (!e || !e->IsActiveInHierarchy() || !world_.GetSystem<UiSystem>().FindElement(e)) return false;
+    const Canvas* canvas = e->GetComponentInParent<Canvas>();
+    if (!canvas || !canvas->enabled) return false;
     const Button* button = e->GetComponent<Button>();
     return !button || (button->enabled && button->interactable);
 }
@@ -334,6 +341,15 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
     auto* aim = world_.FindObjectOfType<game::RotationController>();
     auto* pad = world_.FindObjectOfType<game::InputControllerMobile>();
     const Vec3 want = glm::normalize(target.point - eye);
+    // A target that crosses the view (the train rolls on, a helicopter flies by) is led by the
+    // turn the view lags behind it: the eased rig and the trailing pad hold back several frames.
+    if (target.shootable == sweepOf_) {
+        sweep_ += (Vec2(Wrap(Yaw(want) - lastWant_.x), Pitch(want) - lastWant_.y) - sweep_) * kSweepSmoothing;
+    } else {
+        sweep_ = Vec2(0);
+        sweepOf_ = target.shootable;
+    }
+    lastWant_ = Vec2(Yaw(want), Pitch(want));
     const float dYaw = Wrap(Yaw(want) - Yaw(forward) + settings_.missDegrees);
     const float dPitch = Pitch(want) - Pitch(forward);
     const float dist = glm::distance(eye, target.point);
@@ -360,7 +376,8 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
     const Vec2 trail = area.IsPressed && fingerDown_ ? area.controllerPositionNext - area.controllerPositionTemp : Vec2(0);
     const float comingYaw = aim->rotationXtemp - aim->rotationX + 2 * trail.x * perPixelX;
     const float comingPitch = aim->rotationYtemp - aim->rotationY - 2 * trail.y * perPixelY;
-    const float wantYaw = dYaw - comingYaw, wantPitch = dPitch - comingPitch;
+    const float wantYaw = dYaw + kSweepFrames * sweep_.x - comingYaw;
+    const float wantPitch = dPitch + kSweepFrames * sweep_.y - comingPitch;
     if (std::abs(wantYaw) < 0.25f * tolerance && std::abs(wantPitch) < 0.25f * tolerance) return;
     Drag(kGain * wantYaw / (2 * perPixelX), kGain * wantPitch / (2 * perPixelY));
 }

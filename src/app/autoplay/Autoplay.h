@@ -97,6 +97,10 @@ private:
     bool visible_ = false;  // the chosen target is in plain view
     const Entity* chosen_ = nullptr;
     double chosenSince_ = 0;
+    // How fast the line to the target turns, degrees of yaw and pitch a frame.
+    const Entity* sweepOf_ = nullptr;
+    Vec2 sweep_{0};
+    Vec2 lastWant_{0};
     std::map<const Entity*, double> ignoreUntil_;
     struct Seen {
         double time = 0;
