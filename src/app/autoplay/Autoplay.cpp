@@ -62,6 +62,8 @@ constexpr float kTrackSmoothing = 0.2f;
 // new reading of that sweep is taken each frame.
 constexpr float kSweepFrames = 8;
 constexpr float kSweepSmoothing = 0.3f;
+// How much of the remaining aiming error is added to the turn each frame it remains.
+constexpr float kLagGain = 0.05f;
 // How long a figure last seen still counts as in view.
 constexpr double kSeenSeconds = 0.5;
 
@@ -347,6 +349,7 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
         sweep_ += (Vec2(Wrap(Yaw(want) - lastWant_.x), Pitch(want) - lastWant_.y) - sweep_) * kSweepSmoothing;
     } else {
         sweep_ = Vec2(0);
+        lagging_ = Vec2(0);
         sweepOf_ = target.shootable;
     }
     lastWant_ = Vec2(Yaw(want), Pitch(want));
@@ -376,8 +379,10 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
     const Vec2 trail = area.IsPressed && fingerDown_ ? area.controllerPositionNext - area.controllerPositionTemp : Vec2(0);
     const float comingYaw = aim->rotationXtemp - aim->rotationX + 2 * trail.x * perPixelX;
     const float comingPitch = aim->rotationYtemp - aim->rotationY - 2 * trail.y * perPixelY;
-    const float wantYaw = dYaw + kSweepFrames * sweep_.x - comingYaw;
-    const float wantPitch = dPitch + kSweepFrames * sweep_.y - comingPitch;
+    // What the lead leaves over, summed while the target stays the same, takes the rest away.
+    lagging_ += Vec2(dYaw, dPitch) * kLagGain;
+    const float wantYaw = dYaw + kSweepFrames * sweep_.x + lagging_.x - comingYaw;
+    const float wantPitch = dPitch + kSweepFrames * sweep_.y + lagging_.y - comingPitch;
     if (std::abs(wantYaw) < 0.25f * tolerance && std::abs(wantPitch) < 0.25f * tolerance) return;
     Drag(kGain * wantYaw / (2 * perPixelX), kGain * wantPitch / (2 * perPixelY));
 }

@@ -101,6 +101,7 @@ private:
     const Entity* sweepOf_ = nullptr;
     Vec2 sweep_{0};
     Vec2 lastWant_{0};
+    Vec2 lagging_{0};
     std::map<const Entity*, double> ignoreUntil_;
     struct Seen {
         double time = 0;
