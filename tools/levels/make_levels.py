@@ -77,10 +77,11 @@ LEVELS = {
                   (-30, -25, ["hideshooter", "rifleman", "shotgun", "patroller"], []),
                   (-75, 125, ["gunner", "sniper", "rifleman", "shotgun", "patroller"], []),
                   (110, 110, ["rifleman", "gunner", "sniper", "hideshooter"], [])]),
+    # City levels with tanks: one tank an area (see level 16).
     12: ("city", [(75, -125, ["rifleman", "gunner", "tank", "patroller"], ["jeep"]),
                   (-30, -25, ["tank", "sniper", "shotgun", "rifleman"], []),
                   (-75, 125, ["gunner", "tank", "hideshooter", "rifleman", "sniper"], ["jeep"]),
-                  (110, 110, ["tank", "tank", "rifleman", "gunner"], [])]),
+                  (110, 110, ["tank", "rifleman", "gunner", "patroller"], [])]),
     13: ("train", [["tank", "tank"], ["tank", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
     14: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller"], ["boats"]),
                  (80, 160, ["heli", "rifleman", "shotgun", "gunner"], ["gunship"]),
@@ -90,10 +91,13 @@ LEVELS = {
                  (80, 160, ["heli", "sniper", "gunner", "rifleman"], []),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "gunner"], ["gunship"]),
                  (90, 330, ["rifleman", "sniper", "gunner", "shotgun", "patroller"], [])]),
-    16: ("city", [(75, -125, ["rifleman", "gunner", "tank", "sniper"], ["jeep"]),
-                  (-30, -25, ["tank", "tank", "shotgun", "rifleman", "hideshooter"], []),
+    # At most one tank an area, four in the level: each takes a magazine and a reload of gun 0 and
+    # costs about 2 health a second while it lives (20 or more a tank), so the eight this level had
+    # would outlast any player's 100 health.
+    16: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "sniper"], ["jeep"]),
+                  (-30, -25, ["tank", "shotgun", "rifleman", "hideshooter"], []),
                   (-75, 125, ["gunner", "tank", "sniper", "rifleman", "patroller"], ["jeep"]),
-                  (110, 110, ["tank", "tank", "rifleman", "gunner", "sniper"], []),
+                  (110, 110, ["tank", "rifleman", "gunner", "sniper"], []),
                   (-120, -110, ["tank", "gunner", "rifleman", "shotgun"], [])]),
     17: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
                  (80, 160, ["heli", "heli", "rifleman", "gunner"], ["gunship"]),
@@ -101,11 +105,13 @@ LEVELS = {
                  (90, 330, ["gunner", "rifleman", "sniper", "shotgun"], ["boats"])]),
     18: ("train", [["tank", "tank"], ["tank", "sniper", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
     19: ("train", [["tank", "tank"], ["tank", "gunner", "rifleman", "shotgun"], ["tank", "gunner", "sniper"]]),
+    # Three helicopters, one an area: each takes 50 hits of gun 0 (a magazine, a reload and more)
+    # and 24 health a cycle while it flies; the seven this level had would outlast 100 health.
     20: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
-                 (80, 160, ["heli", "heli", "rifleman", "gunner", "sniper"], ["gunship"]),
+                 (80, 160, ["heli", "rifleman", "gunner", "sniper"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper", "gunner"], []),
-                 (90, 330, ["heli", "gunner", "rifleman", "sniper", "shotgun"], ["gunship"]),
-                 (-60, 420, ["heli", "heli", "rifleman", "gunner", "sniper"], ["boats"])]),
+                 (90, 330, ["gunner", "rifleman", "sniper", "shotgun"], ["gunship"]),
+                 (-60, 420, ["heli", "rifleman", "gunner", "sniper"], ["boats"])]),
 }
 
 

@@ -64,6 +64,8 @@ constexpr float kSweepFrames = 8;
 constexpr float kSweepSmoothing = 0.3f;
 // How much of the remaining aiming error is added to the turn each frame it remains.
 constexpr float kLagGain = 0.05f;
+// How near the aim must be to the point, as a share of the part's size seen from the muzzle.
+constexpr float kAimShare = 0.8f;
 // How long a figure last seen still counts as in view.
 constexpr double kSeenSeconds = 0.5;
 
@@ -229,8 +231,8 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
-    // The launcher, lent once a level, goes to the first tank in plain view.
-    if (!launcherTaken_ && visible_ && target.tank && glm::distance(eye, target.point) < kLauncherReach &&
+    // The launcher, lent once a level, goes to the first tank in plain view while the gun reloads.
+    if (!launcherTaken_ && visible_ && target.tank && lastAmmo_ == 0 && glm::distance(eye, target.point) < kLauncherReach &&
         OnScreen(kGunChange) && inputs_.Click(kGunChange))
         launcherTaken_ = true;
     AimAt(eye, forward, target);
@@ -356,7 +358,7 @@ void Autoplay::AimAt(const Vec3& eye, const Vec3& forward, const Target& target)
     const float dYaw = Wrap(Yaw(want) - Yaw(forward) + settings_.missDegrees);
     const float dPitch = Pitch(want) - Pitch(forward);
     const float dist = glm::distance(eye, target.point);
-    const float tolerance = std::max(0.05f, 0.6f * Math::kRad2Deg * std::atan(target.radius / dist));
+    const float tolerance = std::max(0.05f, kAimShare * Math::kRad2Deg * std::atan(target.radius / dist));
 
     const bool onTarget = std::abs(dYaw) < tolerance && std::abs(dPitch) < tolerance;
     SetFire(onTarget && visible_);
