@@ -93,12 +93,13 @@ LEVELS = {
                  (90, 330, ["rifleman", "sniper", "gunner", "shotgun", "patroller"], [])]),
     # At most one tank an area, four in the level: each takes a magazine and a reload of gun 0 and
     # costs about 2 health a second while it lives (20 or more a tank), so the eight this level had
-    # would outlast any player's 100 health.
+    # would outlast any player's 100 health. A shotgunner fires from the start (5 a shot) and so
+    # stands in one of the five areas only.
     16: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "sniper"], ["jeep"]),
                   (-30, -25, ["tank", "shotgun", "rifleman", "hideshooter"], []),
                   (-75, 125, ["gunner", "tank", "sniper", "rifleman", "patroller"], ["jeep"]),
                   (110, 110, ["tank", "rifleman", "gunner", "sniper"], []),
-                  (-120, -110, ["tank", "gunner", "rifleman", "shotgun"], [])]),
+                  (-120, -110, ["tank", "gunner", "rifleman", "patroller"], [])]),
     17: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
                  (80, 160, ["heli", "heli", "rifleman", "gunner"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper"], []),
