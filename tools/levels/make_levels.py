@@ -77,9 +77,10 @@ LEVELS = {
                   (-30, -25, ["hideshooter", "rifleman", "shotgun", "patroller"], []),
                   (-75, 125, ["gunner", "sniper", "rifleman", "shotgun", "patroller"], []),
                   (110, 110, ["rifleman", "gunner", "sniper", "hideshooter"], [])]),
-    # City levels with tanks: one tank an area (see level 16).
-    12: ("city", [(75, -125, ["rifleman", "gunner", "tank", "patroller"], ["jeep"]),
-                  (-30, -25, ["tank", "sniper", "shotgun", "rifleman"], []),
+    # City levels with tanks: at most one an area and three in the level, and no shotgunner (5 a
+    # shot from the start) beside a tank (see level 16).
+    12: ("city", [(75, -125, ["rifleman", "gunner", "sniper", "patroller"], ["jeep"]),
+                  (-30, -25, ["tank", "sniper", "patroller", "rifleman"], []),
                   (-75, 125, ["gunner", "tank", "hideshooter", "rifleman", "sniper"], ["jeep"]),
                   (110, 110, ["tank", "rifleman", "gunner", "patroller"], [])]),
     13: ("train", [["tank", "tank"], ["tank", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
@@ -91,14 +92,14 @@ LEVELS = {
                  (80, 160, ["heli", "sniper", "gunner", "rifleman"], []),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "gunner"], ["gunship"]),
                  (90, 330, ["rifleman", "sniper", "gunner", "shotgun", "patroller"], [])]),
-    # At most one tank an area, four in the level: each takes a magazine and a reload of gun 0 and
+    # At most one tank an area, three in the level: each takes a magazine and a reload of gun 0 and
     # costs about 2 health a second while it lives (20 or more a tank), so the eight this level had
-    # would outlast any player's 100 health. A shotgunner fires from the start (5 a shot) and so
-    # stands in one of the five areas only.
+    # would outlast any player's 100 health. A shotgunner fires from the start (5 a shot): none
+    # stands beside a tank.
     16: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "sniper"], ["jeep"]),
-                  (-30, -25, ["tank", "shotgun", "rifleman", "hideshooter"], []),
+                  (-30, -25, ["tank", "patroller", "rifleman", "hideshooter"], []),
                   (-75, 125, ["gunner", "tank", "sniper", "rifleman", "patroller"], ["jeep"]),
-                  (110, 110, ["tank", "rifleman", "gunner", "sniper"], []),
+                  (110, 110, ["patroller", "rifleman", "gunner", "sniper"], []),
                   (-120, -110, ["tank", "gunner", "rifleman", "patroller"], [])]),
     17: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
                  (80, 160, ["heli", "heli", "rifleman", "gunner"], ["gunship"]),

@@ -52,6 +52,12 @@ constexpr double kGiveUpSeconds = 4;
 constexpr double kIgnoreSeconds = 8;
 // What staying on the current soldier is worth against a fresh one: more than a kind of danger.
 constexpr float kStayScore = 150;
+// The launcher's grenade: its template, its speed (launch force over mass, for one physics step),
+// the pull that bends its path and the reach of its blast.
+const char* const kGrenade = "AS_Granade";
+constexpr float kGrenadeSpeed = 70;
+constexpr float kGravity = 9.81f;
+constexpr float kBlastReach = 1.5f;
 // How far the bot trusts a grenade's arc.
 constexpr float kLauncherReach = 120;
 // The speed of a rifle bullet (its launch force over its mass, for one physics step).
@@ -231,6 +237,13 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
+    // A grenade falls on its way: aim above the target by the drop over its flight, and near is
+    // near enough, its blast reaches round the point it lands.
+    if (LauncherInHand()) {
+        const float flight = glm::distance(eye, target.point) / kGrenadeSpeed;
+        target.point.y += 0.5f * kGravity * flight * flight;
+        target.radius = std::max(target.radius, kBlastReach);
+    }
     // The launcher, lent once a level, goes to the first tank in plain view while the gun reloads.
     if (!launcherTaken_ && visible_ && target.tank && lastAmmo_ == 0 && glm::distance(eye, target.point) < kLauncherReach &&
         OnScreen(kGunChange) && inputs_.Click(kGunChange))
@@ -268,6 +281,12 @@ const Entity* Autoplay::Muzzle() const {
     for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
         if (gun->Active && gun->bulletPoint) return gun->bulletPoint.get();
     return nullptr;
+}
+
+bool Autoplay::LauncherInHand() const {
+    for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
+        if (gun->Active && gun->bulletPoint) return gun->Bullets.name == kGrenade;
+    return false;
 }
 
 Vec3 Autoplay::Track(const Entity& who) {

@@ -63,6 +63,8 @@ private:
     bool OnScreen(const std::string& path);
     void ContinueIntro();
     const Entity* Muzzle() const;
+    // The grenade launcher is the gun in hand.
+    bool LauncherInHand() const;
     bool FindTarget(const Vec3& eye, Target& out);
     // The velocity of a target, from where it was seen frame by frame.
     Vec3 Track(const Entity& who);
