@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vx::app {
 namespace {
@@ -89,7 +90,8 @@ bool Session::Begin() {
     });
 
     if (!OpenScript()) return false;
-    if (options_.autoplay) bot_ = std::make_unique<Autoplay>(*world_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
+    if (options_.autoplay)
+        bot_ = std::make_unique<Autoplay>(*world_, botInputs_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -139,8 +141,34 @@ bool Session::OpenScript() {
 void Session::RunDueCommands() {
     while (nextCommand_ < script_.commands.size() && script_.commands[nextCommand_].t <= elapsed_ + kTimeEpsilon &&
            !world_->QuitRequested()) {
+        Count(script_.commands[nextCommand_].name);
         RunCommand(*this, script_.commands[nextCommand_++]);
     }
+}
+
+void Session::BotInputs::TouchDown(int finger, float x, float y) {
+    session_.Count("touch-down");
+    session_.world().GetSystem<Input>().TouchDown(finger, x, y);
+}
+void Session::BotInputs::TouchMove(int finger, float x, float y) {
+    session_.Count("touch-move");
+    session_.world().GetSystem<Input>().TouchMove(finger, x, y);
+}
+void Session::BotInputs::TouchUp(int finger) {
+    session_.Count("touch-up");
+    session_.world().GetSystem<Input>().TouchUp(finger);
+}
+bool Session::BotInputs::Press(const std::string& path) {
+    session_.Count("press");
+    return session_.world().GetSystem<UiSystem>().Press(path);
+}
+bool Session::BotInputs::Release(const std::string& path) {
+    session_.Count("release");
+    return session_.world().GetSystem<UiSystem>().Release(path);
+}
+bool Session::BotInputs::Click(const std::string& path) {
+    session_.Count("click");
+    return session_.world().GetSystem<UiSystem>().Click(path);
 }
 
 void Session::Frame(float unscaledDt) {
@@ -153,8 +181,9 @@ void Session::Frame(float unscaledDt) {
 
 bool Session::Finished() const {
     if (!begun_ || world_->QuitRequested() || untilReached_) return true;
-    // Headless, the bot's run ends with the level; in the window the result screens follow.
-    if (bot_ && options_.headless && bot_->Done()) return true;
+    // Headless, the bot's run ends with the level (or, with --until-scene, at that scene, such
+    // as the result screen); in the window the result screens follow.
+    if (bot_ && options_.headless && bot_->Done() && options_.untilScene.empty()) return true;
     if (options_.frames && framesRun_ >= *options_.frames) return true;
     if (options_.seconds && elapsed_ + kTimeEpsilon >= *options_.seconds) return true;
     return false;
@@ -175,6 +204,7 @@ Json Session::BuildReport() const {
         log.push_back({{"frame", line.frame}, {"t", line.t}, {"level", LogLevelName(line.level)}, {"text", line.text}});
     report["log"] = std::move(log);
     report["dumps"] = dumps_;
+    report["commands"] = commandCounts_;
     report["prefs"] = Prefs::Snapshot();
     report["audio"] = Json::array();
     if (Audio* audio = world_ ? world_->FindSystem<Audio>() : nullptr)

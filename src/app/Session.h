@@ -48,13 +48,32 @@ public:
     Autoplay* bot() { return bot_.get(); }
 
 private:
+    // The bot's inputs, carried out as the script's input commands would be, and counted.
+    class BotInputs : public PlayerInputs {
+    public:
+        explicit BotInputs(Session& session) : session_(session) {}
+        void TouchDown(int finger, float x, float y) override;
+        void TouchMove(int finger, float x, float y) override;
+        void TouchUp(int finger) override;
+        bool Press(const std::string& path) override;
+        bool Release(const std::string& path) override;
+        bool Click(const std::string& path) override;
+
+    private:
+        Session& session_;
+    };
+
     bool OpenScript();
     void RunDueCommands();
+    void Count(const std::string& command) { commandCounts_[command] = commandCounts_.value(command, 0) + 1; }
 
     RunOptions options_;
     std::unique_ptr<World> world_;
     SceneManager* scenes_ = nullptr;
+    BotInputs botInputs_{*this};
     std::unique_ptr<Autoplay> bot_;
+    // Every command run, the script's and the bot's, by name: what acted on the game.
+    Json commandCounts_ = Json::object();
     Script script_;
     size_t nextCommand_ = 0;
     double elapsed_ = 0;

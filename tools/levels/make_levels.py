@@ -61,11 +61,14 @@ LEVELS = {
     5: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "tank"], ["jeep"]),
                  (-30, -25, ["rifleman", "sniper", "shotgun", "tank"], []),
                  (-75, 125, ["gunner", "hideshooter", "patroller", "rifleman", "tank"], ["jeep"])]),
-    6: ("train", [["tank", "tank"], ["tank", "tank", "gunner"], ["tank", "rifleman", "sniper"]]),
+    # Train levels: a tank takes a magazine and a reload of gun 0 and costs about 2 health a second
+    # while it lives, and every tank of a group fires from the group's release: at most two to a
+    # group, four to a level, or no player could come through with gun 0.
+    6: ("train", [["tank"], ["tank", "gunner"], ["tank", "rifleman", "sniper"]]),
     7: ("sea", [(-60, 60, ["rifleman", "gunner", "patroller"], ["boats"]),
                 (80, 160, ["heli", "rifleman", "sniper"], ["gunship"]),
                 (-40, 260, ["rifleman", "shotgun", "gunner", "heli"], [])]),
-    8: ("train", [["tank", "tank"], ["tank", "tank", "sniper", "rifleman"], ["tank", "gunner", "rifleman"]]),
+    8: ("train", [["tank"], ["tank", "sniper", "rifleman"], ["tank", "gunner", "rifleman"]]),
     9: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller"], ["boats"]),
                 (80, 160, ["heli", "rifleman", "shotgun"], ["gunship"]),
                 (-40, 260, ["heli", "gunner", "rifleman", "hideshooter"], [])]),
@@ -76,12 +79,13 @@ LEVELS = {
                   (-30, -25, ["hideshooter", "rifleman", "shotgun", "patroller"], []),
                   (-75, 125, ["gunner", "sniper", "rifleman", "shotgun", "patroller"], []),
                   (110, 110, ["rifleman", "gunner", "sniper", "hideshooter"], [])]),
-    12: ("city", [(75, -125, ["rifleman", "gunner", "tank", "patroller"], ["jeep"]),
-                  (-30, -25, ["tank", "sniper", "shotgun", "rifleman"], []),
+    # City levels with tanks: at most one an area and three in the level, and no shotgunner (5 a
+    # shot from the start) beside a tank (see level 16).
+    12: ("city", [(75, -125, ["rifleman", "gunner", "sniper", "patroller"], ["jeep"]),
+                  (-30, -25, ["tank", "sniper", "patroller", "rifleman"], []),
                   (-75, 125, ["gunner", "tank", "hideshooter", "rifleman", "sniper"], ["jeep"]),
-                  (110, 110, ["tank", "tank", "rifleman", "gunner"], [])]),
-    13: ("train", [["tank", "tank", "tank"], ["tank", "tank", "rifleman", "shotgun"],
-                   ["tank", "tank", "gunner", "rifleman"]]),
+                  (110, 110, ["tank", "rifleman", "gunner", "patroller"], [])]),
+    13: ("train", [["tank", "tank"], ["tank", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
     14: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller"], ["boats"]),
                  (80, 160, ["heli", "rifleman", "shotgun", "gunner"], ["gunship"]),
                  (-40, 260, ["heli", "heli", "rifleman", "sniper"], []),
@@ -90,25 +94,33 @@ LEVELS = {
                  (80, 160, ["heli", "sniper", "gunner", "rifleman"], []),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "gunner"], ["gunship"]),
                  (90, 330, ["rifleman", "sniper", "gunner", "shotgun", "patroller"], [])]),
-    16: ("city", [(75, -125, ["rifleman", "gunner", "tank", "sniper"], ["jeep"]),
-                  (-30, -25, ["tank", "tank", "shotgun", "rifleman", "hideshooter"], []),
+    # At most one tank an area, three in the level: each takes a magazine and a reload of gun 0 and
+    # costs about 2 health a second while it lives (20 or more a tank), so the eight this level had
+    # would outlast any player's 100 health. A shotgunner fires from the start (5 a shot): none
+    # stands beside a tank.
+    16: ("city", [(75, -125, ["rifleman", "gunner", "patroller", "sniper"], ["jeep"]),
+                  (-30, -25, ["tank", "patroller", "rifleman", "hideshooter"], []),
                   (-75, 125, ["gunner", "tank", "sniper", "rifleman", "patroller"], ["jeep"]),
-                  (110, 110, ["tank", "tank", "rifleman", "gunner", "sniper"], []),
-                  (-120, -110, ["tank", "gunner", "rifleman", "shotgun"], [])]),
+                  (110, 110, ["patroller", "rifleman", "gunner", "sniper"], []),
+                  (-120, -110, ["tank", "gunner", "rifleman", "patroller"], [])]),
     17: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
                  (80, 160, ["heli", "heli", "rifleman", "gunner"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper"], []),
                  (90, 330, ["gunner", "rifleman", "sniper", "shotgun"], ["boats"])]),
-    18: ("train", [["tank", "tank", "tank"], ["tank", "tank", "sniper", "rifleman", "shotgun"],
-                   ["tank", "tank", "tank", "gunner", "rifleman"]]),
-    19: ("train", [["tank", "tank", "tank"], ["tank", "tank", "gunner", "rifleman", "shotgun"],
-                   ["tank", "tank", "tank", "gunner", "sniper"]]),
+    18: ("train", [["tank", "tank"], ["tank", "sniper", "rifleman", "shotgun"], ["tank", "gunner", "rifleman"]]),
+    19: ("train", [["tank", "tank"], ["tank", "gunner", "rifleman", "shotgun"], ["tank", "gunner", "sniper"]]),
+    # Three helicopters, one an area: each takes 50 hits of gun 0 (a magazine, a reload and more)
+    # and 24 health a cycle while it flies; the seven this level had would outlast 100 health.
     20: ("sea", [(-60, 60, ["rifleman", "gunner", "sniper", "patroller", "shotgun"], ["boats"]),
-                 (80, 160, ["heli", "heli", "rifleman", "gunner", "sniper"], ["gunship"]),
+                 (80, 160, ["heli", "rifleman", "gunner", "sniper"], ["gunship"]),
                  (-40, 260, ["heli", "rifleman", "hideshooter", "sniper", "gunner"], []),
-                 (90, 330, ["heli", "gunner", "rifleman", "sniper", "shotgun"], ["gunship"]),
-                 (-60, 420, ["heli", "heli", "rifleman", "gunner", "sniper"], ["boats"])]),
+                 (90, 330, ["gunner", "rifleman", "sniper", "shotgun"], ["gunship"]),
+                 (-60, 420, ["heli", "rifleman", "gunner", "sniper"], ["boats"])]),
 }
+
+
+# The second intro page of the levels that have one (short: it is typed letter by letter).
+SECOND_PAGE = {2: "Pirates hold the islands. Clear them all.", 3: "Tanks ahead: take the grenade launcher."}
 
 
 def r2(v):
@@ -141,6 +153,9 @@ def rig(level, targets, route_overrides, heli_start, intro_cont2):
         "levelIntroObjects/ContinueGameBtn": {"Button": {"onClick": [{"target": "GameManager", "operation": "ContinueGame"}]}},
         "levelIntroObjects2/ContinueGameBtn2": {"Button": {"onClick": [{"target": "GameManager", "operation": intro_cont2}]}},
         "level4Popup/OkButton": {"Button": {"onClick": [{"target": "GameManager", "operation": "ConrinueLevel4"}]}}}}
+    if level in SECOND_PAGE:
+        # Typed before its continue control shows: without a text the control never comes.
+        intro["overrides"]["levelIntroObjects2/introText2"] = {"Text": {"text": SECOND_PAGE[level]}}
     if level == 3:
         # The launcher lesson: a pointer at the weapon-change control, shown until the first change.
         gm["level3HelpObjects"] = "HUD/LauncherHelp"
@@ -190,10 +205,10 @@ def soldier(kind, name, pos, facing_to, base, spots):
     return e
 
 
-def tank(name, pos, facing_to, extra=None):
+def tank(name, pos, facing_to, bar, extra=None):
     e = {"template": "EnemyTank", "name": name,
          "transform": {"position": [r2(p) for p in pos], "euler": [0, yaw_to(pos, facing_to), 0]},
-         "overrides": {"Turret/Gun/Muzzle": {"EnemyShoot": {"player": CAMERA}}}}
+         "overrides": {"": {"Hit_Tank": {"healthBar": bar}}, "Turret/Gun/Muzzle": {"EnemyShoot": {"player": CAMERA}}}}
     if extra:
         e["components"] = extra
     return e
@@ -218,7 +233,8 @@ def area_group(k, base, centre, enemies, extras, spot, rng, ground_y=0.0, kill_b
         d = rng.uniform(4, 10)
         pos = [cx + d * math.cos(a), ground_y, cz + d * math.sin(a)]
         if kind == "tank":
-            kids.append(tank(f"Tank{i + 1}", [pos[0] * 1 + 8 * math.cos(a), ground_y, pos[2] + 8 * math.sin(a)], spot))
+            kids.append(tank(f"Tank{i + 1}", [pos[0] * 1 + 8 * math.cos(a), ground_y, pos[2] + 8 * math.sin(a)], spot,
+                             f"{base}/TankBar{i + 1}"))
             kids.append({"template": "VehicleHealthBar", "name": f"TankBar{i + 1}",
                          "transform": {"position": [r2(kill_bars_at + 0.15 * bars), 0.9, 0]}})
             bars += 1
@@ -230,7 +246,8 @@ def area_group(k, base, centre, enemies, extras, spot, rng, ground_y=0.0, kill_b
                      {"template": "EnemyHelicopter", "name": f"EnemyHelicopter{i + 1}",
                       "transform": {"position": [r2(cx + 120), 42, r2(cz + 120)], "euler": [0, 213.69, 0]},
                       "overrides": {"": {"HelicopterAi": {"target": f"{base}/Heli{i + 1}Approach", "reachedTarget": f"{base}/Heli{i + 1}Hover1",
-                                                          "changeTarget": f"{base}/Heli{i + 1}Hover2", "smoothPosition": 6, "speed": 14}},
+                                                          "changeTarget": f"{base}/Heli{i + 1}Hover2", "smoothPosition": 6, "speed": 14},
+                                         "Hit_Helicopter": {"healthBar": f"{base}/HeliBar{i + 1}"}},
                                     "GunL/Muzzle": {"EnemyShoot": {"player": CAMERA}}, "GunR/Muzzle": {"EnemyShoot": {"player": CAMERA}}}},
                      {"template": "VehicleHealthBar", "name": f"HeliBar{i + 1}", "transform": {"position": [r2(kill_bars_at + 0.15 * bars), 0.9, 0]}}]
             bars += 1
@@ -332,6 +349,12 @@ def boats(areas, rng):
     return [{"name": "Loops", "children": loops}, {"name": "Boats", "children": craft}]
 
 
+# The train sets off (and the first group opens fire) once the intro has been read.
+TRAIN_START = 22
+# Where the aiming range of a helicopter on the train is centred, degrees right of the track.
+TRAIN_AIM_CENTRE = 31.0
+
+
 def train_level(level, groups, rng):
     """The weapons train carries the player's helicopter past the groups; the route only marks the
     start, so that the level's one area (all the train's enemies) is reached before play begins.
@@ -339,17 +362,19 @@ def train_level(level, groups, rng):
     for the HUD, which the intro shows."""
     start = [0, 3.0, -183]
     enemies, train_targets = [], []
-    zs = [-80, 60, 220]
+    # The groups stand well to the right of the track, one after another: the helicopter rides
+    # with its nose turned left, so that its aiming range (centred AIM_OFFSET to the right of the
+    # nose) looks ahead and to the right, and each group is in reach while the train closes in.
+    zs = [-30, 150, 330]
     for g, kinds in enumerate(groups, 1):
         kids = []
         z0 = zs[g - 1]
         bars = 0
         for i, kind in enumerate(kinds):
-            side = 1 if i % 2 == 0 else -1
-            pos = [side * (26 + 6 * i), 0, z0 + 10 * i]
+            pos = [60 + 8 * i, 0, z0 + 12 * i]
             facing = [0, 10, z0 - 40]
             if kind == "tank":
-                kids.append(tank(f"Tank{i + 1}", pos, facing, [{"OnDestroyEnemy": {}}]))
+                kids.append(tank(f"Tank{i + 1}", pos, facing, f"Enemies/Group{g}/TankBar{i + 1}", [{"OnDestroyEnemy": {}}]))
                 kids.append({"template": "VehicleHealthBar", "name": f"TankBar{i + 1}", "transform": {"position": [r2(0.35 + 0.15 * bars), 0.9, 0]}})
                 bars += 1
             else:
@@ -357,23 +382,26 @@ def train_level(level, groups, rng):
                 e = soldier(kind, f"{kind.capitalize()}{i + 1}", pos, facing, base, [f"{base}/Post", f"{base}/Post", f"{base}/Post"])
                 e.setdefault("components", []).append({"OnDestroyEnemy": {}})
                 kids.append(e)
-        kids.insert(0, {"name": "Post", "transform": {"position": [30, 0, z0]}})
-        kids.insert(1, {"template": "Crate", "name": "Cover", "transform": {"position": [28, 0.5, z0 + 2]}})
+        kids.insert(0, {"name": "Post", "transform": {"position": [56, 0, z0]}})
+        kids.insert(1, {"template": "Crate", "name": "Cover", "transform": {"position": [54, 0.5, z0 + 2]}})
         enemies.append({"name": f"Group{g}", "active": g == 1, "children": kids})
         train_targets.append(len(kinds))
     enemies.append({"template": "Jeep", "name": "Jeep", "active": False, "transform": {"position": [22, 0, -20]},
                     "overrides": {"": {"JeepMovement": {"target": "Enemies/JeepStop", "speed": 7}}}})
     enemies.append({"name": "JeepStop", "transform": {"position": [22, 0, 160]}})
     hm = {"enabled": True, "wayPointList": ["Route/Start"], "area1TweenObj": "Route/Start", "area": 1, "totalAreas": ["Enemies"]}
-    ents = rig(level, [sum(train_targets)], hm, {"position": start}, "ContinueGameAfterIntroducing") + air("rail")
+    heading = [0, r2(TRAIN_AIM_CENTRE - AIM_OFFSET), 0]
+    ents = rig(level, [sum(train_targets)], hm, {"position": start, "euler": heading}, "ContinueGameAfterIntroducing") + air("rail")
     ents += [{"template": "RailYard", "name": "Land"},
              {"name": "Track", "children": [{"template": "RailTrack", "name": f"Track{i:02d}", "transform": {"position": [0, 0, -200 + 40 * i]}}
                                            for i in range(16)] + [{"name": "TrackEnd", "transform": {"position": [0, 0, 420]}}]},
              {"template": "WeaponsTrain", "transform": {"position": [0, 0, -180]},
-              "overrides": {"": {"TrainMovement": {"reachTime": 6, "target": "Track/TrackEnd", "Helicopter": "PlayerHelicopter",
+              "overrides": {"": {"TrainMovement": {"reachTime": TRAIN_START, "target": "Track/TrackEnd", "Helicopter": "PlayerHelicopter",
                                                    "jeep": "Enemies/Jeep", "allTargetList": train_targets,
-                                                   "allEnemies": [f"Enemies/Group{g}" for g in range(1, len(groups) + 1)]}}}},
-             {"name": "Route", "children": [{"name": "Start", "transform": {"position": start}}]},
+                                                   "allEnemies": [f"Enemies/Group{g}" for g in range(1, len(groups) + 1)]}},
+                            # The firing positions keep the heading, so each group stays in the aiming range.
+                            **{f"Positions/Position{k}": {"transform": {"euler": heading}} for k in (1, 2, 3)}}},
+             {"name": "Route", "children": [{"name": "Start", "transform": {"position": start, "euler": heading}}]},
              {"name": "Enemies", "children": enemies}]
     return ents
 

@@ -16,6 +16,20 @@ class World;
 
 namespace vx::app {
 
+// The only way the bot acts on the game: what a player's finger and the HUD's buttons do.
+// The session carries these out and counts them under the script commands' names.
+class PlayerInputs {
+public:
+    virtual ~PlayerInputs() = default;
+    virtual void TouchDown(int finger, float x, float y) = 0;
+    virtual void TouchMove(int finger, float x, float y) = 0;
+    virtual void TouchUp(int finger) = 0;
+    // False when there is no such control to press.
+    virtual bool Press(const std::string& path) = 0;
+    virtual bool Release(const std::string& path) = 0;
+    virtual bool Click(const std::string& path) = 0;
+};
+
 struct AutoplaySettings {
     // A deliberate aiming fault, degrees added to every yaw the bot aims at (0: aims true).
     float missDegrees = 0;
@@ -23,7 +37,7 @@ struct AutoplaySettings {
 
 class Autoplay {
 public:
-    Autoplay(World& world, AutoplaySettings settings);
+    Autoplay(World& world, PlayerInputs& inputs, AutoplaySettings settings);
 
     // After each frame: look, decide, and queue the inputs the next frame sees.
     void Frame();
@@ -37,16 +51,23 @@ public:
 
 private:
     struct Target {
-        Entity* soldier = nullptr;  // the figure's root
+        Entity* shootable = nullptr;  // the soldier, tank or helicopter
         Vec3 point{0};
         float radius = 0.2f;
         bool head = false;
+        bool tank = false;
         float score = 0;
     };
 
+    // A control a player can see and use now.
+    bool OnScreen(const std::string& path);
     void ContinueIntro();
     const Entity* Muzzle() const;
+    // The grenade launcher is the gun in hand.
+    bool LauncherInHand() const;
     bool FindTarget(const Vec3& eye, Target& out);
+    // The velocity of a target, from where it was seen frame by frame.
+    Vec3 Track(const Entity& who);
     void AimAt(const Vec3& eye, const Vec3& forward, const Target& target);
     void Drag(float dx, float dy);
     void SetFire(bool on);
@@ -56,6 +77,7 @@ private:
     void Finish(const char* result);
 
     World& world_;
+    PlayerInputs& inputs_;
     AutoplaySettings settings_;
     std::string result_;
     double resultTime_ = 0;
@@ -72,11 +94,28 @@ private:
     double nextIntroClick_ = 0;
     double nextZoomClick_ = 0;
     int lastAmmo_ = -1;
+    bool launcherTaken_ = false;
 
     bool visible_ = false;  // the chosen target is in plain view
     const Entity* chosen_ = nullptr;
     double chosenSince_ = 0;
+    // How fast the line to the target turns, degrees of yaw and pitch a frame.
+    const Entity* sweepOf_ = nullptr;
+    Vec2 sweep_{0};
+    Vec2 lastWant_{0};
+    Vec2 lagging_{0};
     std::map<const Entity*, double> ignoreUntil_;
+    struct Seen {
+        double time = 0;
+        int part = 0;
+    };
+    std::map<const Collider*, Seen> seen_;
+    struct Motion {
+        Vec3 position{0};
+        Vec3 velocity{0};
+        double time = 0;
+    };
+    std::map<const Entity*, Motion> motion_;
 
     int shots_ = 0;
     int hits_ = 0;

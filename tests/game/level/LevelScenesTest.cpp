@@ -3,6 +3,7 @@
 // its train) takes the player through every area.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -119,7 +120,8 @@ TEST_P(LevelScenesTest, MatchesTheLevelTableAndEveryAreaIsReached) {
         ASSERT_TRUE(train);
         auto* movement = train->GetComponent<TrainMovement>();
         gm->Call("ContinueGame");
-        world->StepSeconds(2);
+        // The train leaves `reachTime` after the level starts (6 s have run).
+        world->StepSeconds(std::max(2.0f, movement->reachTime - 6 + 1));
         ASSERT_EQ(route->entity()->parent(), train) << "the train carries the player";
         for (size_t g = 1; g < movement->allEnemies.size(); ++g) {
             SCOPED_TRACE(g);
