@@ -28,13 +28,14 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.setLinearVelocity(btVector3(0, 0, 0));
         o.setAngularVelocity(btVector3(0, 0, 0));
         o.forceActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(&o, kGroupKinematic, kMaskKinematic);
+        // Bullet is given it while it is near a dynamic body or trigger (AdmitNear).
     } else {
         o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         o.setMassProps(b.mass, Inertia(b, b.mass));
         o.forceActivationState(ACTIVE_TAG);
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
+        b.inBullet = true;
         ++dynamicBodies;
     }
     o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
@@ -46,7 +47,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
-    world.removeRigidBody(b.object.get());
+    Release(b);
     if (!b.kinematic) --dynamicBodies;
     b.inWorld = false;
     UpdateBodyRay(b);
@@ -145,13 +146,14 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     const btTransform xf(Bt(q), Bt(p));
     if (b.kinematic) {
         o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
+        KinematicMoved(b);
     } else {
         o.setCenterOfMassTransform(xf);
         o.activate(true);
     }
     b.currentPosition = b.previousPosition = p;
     b.currentRotation = b.previousRotation = q;
-    if (b.inWorld) world.updateSingleAabb(&o);
+    if (b.inBullet) world.updateSingleAabb(&o);
     UpdateBodyRay(b);
 }
 
@@ -212,11 +214,15 @@ void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
 // ---------------------------------------------------------------- bodies for RigidBody
 
 Vec3 PhysicsWorld::BodyVelocity(const RigidBody& b) const {
-    return b.record_ && b.record_->object ? Vx(b.record_->object->getLinearVelocity()) : b.velocity_;
+    const BodyRecord* r = b.record_;
+    if (!r || !r->object) return b.velocity_;
+    return r->kinematic ? impl_->KinematicVelocity(*r, false) : Vx(r->object->getLinearVelocity());
 }
 
 Vec3 PhysicsWorld::BodyAngularVelocity(const RigidBody& b) const {
-    return b.record_ && b.record_->object ? Vx(b.record_->object->getAngularVelocity()) : b.angularVelocity_;
+    const BodyRecord* r = b.record_;
+    if (!r || !r->object) return b.angularVelocity_;
+    return r->kinematic ? impl_->KinematicVelocity(*r, true) : Vx(r->object->getAngularVelocity());
 }
 
 void PhysicsWorld::SetBodyVelocity(RigidBody& b, const Vec3& v, bool angular) {

@@ -77,15 +77,16 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
     if (c.inWorld && solid) WakeAround(&o);
     o.setWorldTransform(xf);
     if (c.inWorld) {
-        world.updateSingleAabb(&o);
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
         RayMoved(c);
     } else {
         if (c.collider->isTrigger) {
             // Triggers stay awake, in Bullet's object list, so that they meet static colliders too.
             world.addCollisionObject(&o, kGroupTrigger, kMaskTrigger);
         } else {
-            // Static solids sleep (Bullet then leaves them alone) and only enter its broad phase:
-            // its every step walks its object list, which they would only lengthen.
+            // Static solids sleep (Bullet then leaves them alone) and never enter its object
+            // list, which its every step walks; its broad phase holds them while they are near
+            // something they can meet (AdmitNear).
             o.forceActivationState(ISLAND_SLEEPING);
             AddStatic(c);
         }
@@ -117,13 +118,21 @@ bool PhysicsWorld::Impl::UpdateRelative(ColliderRecord& c) {
     const Transform& t = c.collider->transform();
     const Transform& bt = c.owner->body->transform();
     c.placedVersion = t.version();
+    if (&t == &bt) {  // on the body's own entity: only its offset, which changes with its shape
+        if (c.relative.getOrigin() == Bt(c.built.offset) && c.relative.getBasis() == btMatrix3x3::getIdentity()) return false;
+        c.relative = btTransform(btQuaternion::getIdentity(), Bt(c.built.offset));
+        return true;
+    }
     const Vec3 p = t.position(), bp = bt.position();
     const Quat q = t.rotation(), bq = bt.rotation();
     if (!Finite(p) || !Finite(q) || !Finite(bp) || !Finite(bq)) return false;
     const Quat inv = glm::inverse(bq);
     const Vec3 relPos = inv * (p + q * c.built.offset - bp);
     const Quat relRot = glm::normalize(inv * q);
-    const btTransform next(Bt(relRot), Bt(relPos));
+    return SetRelative(c, btTransform(Bt(relRot), Bt(relPos)));
+}
+
+bool PhysicsWorld::Impl::SetRelative(ColliderRecord& c, const btTransform& next) {
     const btVector3 dp = next.getOrigin() - c.relative.getOrigin();
     const btQuaternion oldRot = c.relative.getRotation();
     const float dq = std::fabs(std::fabs(oldRot.dot(next.getRotation())) - 1.0f);
@@ -181,7 +190,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     } else if (c.role == Role::Member) {
         if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
-            if (c.owner->inWorld) world.updateSingleAabb(c.owner->object.get());
+            if (c.owner->inBullet) world.updateSingleAabb(c.owner->object.get());
             MoverMoved(c.owner->object.get());
         }
     }
@@ -206,7 +215,6 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         SyncCollider(*c);
     }
     queuedColliders.clear();
-    FlushNewStatics();
     for (auto& b : bodies)
         if (b->membersDirty) RebuildCompound(*b);
     retired.clear();
@@ -214,31 +222,46 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     MaintainRayTrees();
 }
 
-void PhysicsWorld::Impl::TransformChanged(Transform& t) {
-    Entity* e = t.entity();
-    if (!e) return;
-    bool watching = false;
-    for (const auto& component : e->components()) {
-        if (auto* c = dynamic_cast<Collider*>(component.get())) {
-            if (!c->record_) continue;
-            watching = true;
-            // The step moving a body leaves its members where they are in its frame.
-            if (!quietTransforms || c->record_->role != Role::Member) Queue(*c->record_);
-        } else if (auto* b = dynamic_cast<RigidBody*>(component.get())) {
-            if (!b->record_) continue;
-            watching = true;
-            if (!quietTransforms) Queue(*b->record_);
-        }
-    }
-    if (!watching) {
-        t.SetWatcher(nullptr);
-        watched.erase(&t);
-    }
+void TransformWatch::TransformChanged(Transform&) { impl->Changed(*this); }
+void TransformWatch::TransformDestroyed(Transform& t) { impl->Forget(t); }
+
+void PhysicsWorld::Impl::Changed(TransformWatch& w) {
+    // The step moving a body leaves its members where they are in its frame.
+    for (ColliderRecord* c : w.colliders)
+        if (!quietTransforms || c->role != Role::Member) Queue(*c);
+    if (w.body && !quietTransforms) Queue(*w.body);
 }
 
-void PhysicsWorld::Impl::Watch(Transform& t) {
-    t.SetWatcher(this);
-    watched.insert(&t);
+// The transform goes (its entity first lets go of its components, so this is rare): its
+// records keep no pointer to the watch.
+void PhysicsWorld::Impl::Forget(Transform& t) {
+    auto it = watches.find(&t);
+    if (it == watches.end()) return;
+    for (ColliderRecord* c : it->second->colliders) c->watch = nullptr;
+    if (it->second->body) it->second->body->watch = nullptr;
+    watches.erase(it);
+}
+
+TransformWatch& PhysicsWorld::Impl::WatchFor(Transform& t) {
+    std::unique_ptr<TransformWatch>& w = watches[&t];
+    if (!w) {
+        w = std::make_unique<TransformWatch>();
+        w->impl = this;
+        w->transform = &t;
+        t.SetWatcher(w.get());
+    }
+    return *w;
+}
+
+void PhysicsWorld::Impl::Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b) {
+    if (!w) return;
+    if (c) std::erase(w->colliders, c);
+    if (b && w->body == b) w->body = nullptr;
+    if (w->colliders.empty() && !w->body) {
+        w->transform->SetWatcher(nullptr);
+        watches.erase(w->transform);
+    }
+    w = nullptr;
 }
 
 void PhysicsWorld::Impl::Queue(ColliderRecord& c) {
@@ -274,51 +297,14 @@ void PhysicsWorld::Impl::SetOwner(ColliderRecord& c, BodyRecord* owner) {
     if (owner) owner->owned.push_back(&c);
 }
 
-void PhysicsWorld::Impl::AddStatic(ColliderRecord& c) {
-    c.detached = true;
-    c.proxyPending = true;
-    newStatics.push_back(&c);
-}
+void PhysicsWorld::Impl::AddStatic(ColliderRecord& c) { c.detached = true; }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderRecord& c) {
     btCollisionObject* o = c.object.get();
-    if (!c.detached) {
-        world.removeCollisionObject(o);
-    } else if (c.proxyPending) {
-        newStatics.erase(std::find(newStatics.begin(), newStatics.end(), &c));
-        c.proxyPending = false;
-    } else if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-        broadphase.destroyProxy(proxy, &dispatcher);
-        o->setBroadphaseHandle(nullptr);
-    }
+    if (!c.detached) world.removeCollisionObject(o);
+    else Release(c);
     c.detached = false;
     c.inWorld = false;
-}
-
-// Bullet's bounds tree takes each new leaf down the branch nearest it, so leaves entered in
-// the order a level lists them (row by row) make a deep, lopsided tree whose every further
-// entry is slow. In a shuffled order the tree stays shallow.
-void PhysicsWorld::Impl::FlushNewStatics() {
-    if (newStatics.empty()) return;
-    if (newStatics.size() > 16) {
-        uint32_t state = 0x9e3779b9u;
-        for (size_t i = newStatics.size() - 1; i > 0; --i) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            std::swap(newStatics[i], newStatics[state % (i + 1)]);
-        }
-    }
-    for (ColliderRecord* c : newStatics) {
-        btCollisionObject& o = *c->object;
-        btVector3 lo, hi;
-        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-        o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic,
-                                                     kMaskStatic, &dispatcher));
-        c->proxyPending = false;
-    }
-    newStatics.clear();
 }
 
 void PhysicsWorld::Impl::SettleStatics() {

@@ -68,6 +68,9 @@ public:
     // are walked first; subtrees entered beyond the reach are skipped.
     template <class Visit>
     void Cast(const RaySegment& ray, float reach, Visit&& visit) const;
+    // Calls `visit(slot)` for every slot whose box meets `box` (touching counts).
+    template <class Visit>
+    void Overlap(const Bounds& box, Visit&& visit) const;
 
 private:
     static constexpr int kWidth = 4;
@@ -165,6 +168,25 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
             }
             stack[at] = static_cast<uint32_t>(c);
             stackEntry[at] = enter[i];
+        }
+    }
+}
+
+template <class Visit>
+void RayTree::Overlap(const Bounds& box, Visit&& visit) const {
+    if (nodes_.empty()) return;
+    uint32_t stack[kStack];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        for (int i = 0; i < n.count; ++i) {
+            if (!(n.bounds[0][i] <= box.hi.x && n.bounds[3][i] >= box.lo.x && n.bounds[1][i] <= box.hi.y &&
+                  n.bounds[4][i] >= box.lo.y && n.bounds[2][i] <= box.hi.z && n.bounds[5][i] >= box.lo.z))
+                continue;
+            const int32_t c = n.child[i];
+            if (c < 0) visit(static_cast<uint32_t>(~c));
+            else stack[top++] = static_cast<uint32_t>(c);
         }
     }
 }
