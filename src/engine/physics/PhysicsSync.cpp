@@ -23,6 +23,33 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 }  // namespace
 
+void FieldCheck::Take(const physics::ShapeKey& key) {
+    const auto k = static_cast<ColliderKind>(key.kind);
+    const bool primitive = k == ColliderKind::Box || k == ColliderKind::Sphere || k == ColliderKind::Capsule;
+    kind = primitive ? static_cast<int8_t>(key.kind) : -1;
+    trigger = key.trigger;
+    for (int i = 0; i < 3; ++i) values[i] = key.center[i];
+    for (int i = 0; i < 3; ++i) values[3 + i] = k == ColliderKind::Box ? key.size[i] : key.params[i];
+}
+
+bool FieldCheck::Changed() const {
+    if (kind < 0) return !record->keyValid || !physics::KeyMatches(*collider, record->key.scale, record->key);
+    const Collider& c = *collider;
+    if (c.isTrigger != trigger || c.center.x != values[0] || c.center.y != values[1] || c.center.z != values[2]) return true;
+    switch (static_cast<ColliderKind>(kind)) {
+        case ColliderKind::Box: {
+            const Vec3& s = static_cast<const BoxCollider&>(c).size;
+            return s.x != values[3] || s.y != values[4] || s.z != values[5];
+        }
+        case ColliderKind::Sphere: return static_cast<const SphereCollider&>(c).radius != values[3];
+        case ColliderKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return capsule.radius != values[3] || capsule.height != values[4] || static_cast<float>(capsule.direction) != values[5];
+        }
+        default: return true;
+    }
+}
+
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
     if (dynamicBodies == 0) return;  // kinematic bodies never sleep
     btVector3 lo, hi;
@@ -162,6 +189,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         c.hasShape = physics::BuildShape(col, scale, c.built);
         c.key = physics::MakeKey(col, scale);  // after corrections
         c.keyValid = true;
+        fieldChecks[c.index].Take(c.key);
         rebuilt = true;
     }
     c.scaleVersion = t.version();
@@ -202,8 +230,12 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         // Fields are plain members written directly; a step looks at every one. Only a
         // collider whose fields changed goes on to the full update.
         for (auto& b : bodies) SyncBody(*b);
-        for (auto& c : colliders)
-            if (!c->queued && (!c->keyValid || !physics::KeyMatches(*c->collider, c->key.scale, c->key))) Queue(*c);
+        const size_t n = fieldChecks.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(fieldChecks[i + 8].collider);
+            const FieldCheck& f = fieldChecks[i];
+            if (f.Changed() && !f.record->queued) Queue(*f.record);
+        }
     } else {
         for (BodyRecord* b : queuedBodies) SyncBody(*b);
     }

@@ -157,6 +157,7 @@ void PhysicsWorld::Register(Collider& c) {
     impl_->Queue(*rec);
     rec->watch = &impl_->WatchFor(c.transform());
     rec->watch->colliders.push_back(rec.get());
+    impl_->fieldChecks.push_back({&c, rec.get()});
     impl_->colliders.push_back(std::move(rec));
 }
 
@@ -176,8 +177,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     impl.ForgetContactsOf(rec->id);
     const size_t index = rec->index;
     std::swap(impl.colliders[index], impl.colliders.back());
+    std::swap(impl.fieldChecks[index], impl.fieldChecks.back());
     impl.colliders[index]->index = index;
     impl.colliders.pop_back();
+    impl.fieldChecks.pop_back();
 }
 
 void PhysicsWorld::Register(RigidBody& b) {

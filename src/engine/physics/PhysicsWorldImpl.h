@@ -235,6 +235,20 @@ struct ContactEvent {
     int count = 0;
 };
 
+// A collider's fields as its shape was last built from, for the step's look at every collider
+// (they are plain members that code may write): kept side by side by collider index, so the
+// look reads each collider once and nothing else.
+struct FieldCheck {
+    const Collider* collider = nullptr;
+    ColliderRecord* record = nullptr;
+    int8_t kind = -1;  // a box, sphere or capsule (ColliderKind); -1: compare the whole key
+    bool trigger = false;
+    float values[7] = {0, 0, 0, 0, 0, 0, 0};  // centre, then the box's size or the sphere's or capsule's params
+
+    void Take(const physics::ShapeKey& key);
+    bool Changed() const;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -244,6 +258,7 @@ struct PhysicsWorld::Impl {
     physics::OwnerFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<physics::BuiltShape> retired;  // shapes a compound may still point at until it is rebuilt
     uint32_t nextColliderId = 1;
