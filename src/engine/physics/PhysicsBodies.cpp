@@ -79,6 +79,7 @@ void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
 // Checks the body's fields; a bad value is put back to the last good one.
 void PhysicsWorld::Impl::ValidateBody(BodyRecord& b) {
     RigidBody& rb = *b.body;
+    if (rb.mass == b.mass && rb.drag == b.drag && rb.angularDrag == b.angularDrag) return;  // checked before
     if (!std::isfinite(rb.mass) || rb.mass <= 0) {
         Log::Error("{}: mass {} must be positive and finite; keeping {}", physics::Describe(rb), rb.mass, b.mass);
         rb.mass = b.mass;
@@ -171,6 +172,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     RemoveBody(b);
     b.object->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    b.localBoundsValid = false;
     if (wasInWorld) AddBody(b);
     b.object->activate(true);
     UpdateBodyRay(b);

@@ -179,6 +179,17 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     const Transform& t = col.transform();
+    // The common case of a moving crowd: a member on its body's own entity, moved with it. Its
+    // place in the body's frame stays; only a new scale or new fields change its shape.
+    if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch &&
+        c.watch->body == c.owner && c.parentSeen == col.entity()->parent() && !fieldChecks[c.index].Changed()) {
+        if (t.version() == c.scaleVersion) return;
+        const Vec3 scale = physics::SafeScale(t.lossyScale());
+        if (scale.x == c.key.scale.x && scale.y == c.key.scale.y && scale.z == c.key.scale.z) {
+            c.scaleVersion = c.placedVersion = t.version();
+            return;
+        }
+    }
     // The world scale can only have changed with the transform's version.
     const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
     bool rebuilt = false;
@@ -218,6 +229,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     } else if (c.role == Role::Member) {
         if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
+            c.owner->localBoundsValid = false;
             if (c.owner->inBullet) world.updateSingleAabb(c.owner->object.get());
             MoverMoved(c.owner->object.get());
         }

@@ -195,6 +195,9 @@ struct BodyRecord {
     uint64_t kinematicStep = 0;  // the step of that move
     float kinematicDt = 0;
     bool kinematicMoved = false;  // moved since the last step (listed in Impl::kinematicMoves)
+    // The compound's box in the body's frame (RayBounds), until its members change.
+    btVector3 localCentre{0, 0, 0}, localHalf{0, 0, 0};
+    bool localBoundsValid = false;
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
     bool membersDirty = true;
@@ -285,6 +288,9 @@ struct PhysicsWorld::Impl {
     // that joined since its build wait beside it in freshMovers (tested one by one).
     physics::RayTree moverTree;
     std::vector<const btCollisionObject*> moverObjects;  // by slot; null once left
+    // By slot: each mover's box, taken as it moves (its object is at hand then), for the refit
+    // before the next query, which then reads them side by side.
+    std::vector<physics::Bounds> moverBoxes;
     std::vector<const btCollisionObject*> freshMovers;
     std::vector<physics::Bounds> freshBounds;  // by fresh index, taken before each query
     std::vector<uint32_t> movedSlots;
