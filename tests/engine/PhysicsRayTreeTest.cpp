@@ -67,6 +67,14 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
             }
         }
 
+        // Unordered, for every-hit queries: the same boxes.
+        std::multiset<uint32_t> unordered;
+        tree.Cast<false>(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
+            unordered.insert(tree.order()[slot]);
+            return current;
+        });
+        EXPECT_EQ(unordered, visited);
+
         // Nearest-hit use: the reach shrinks to each box's entry as it is found.
         double found = 1e30;
         tree.Cast(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {

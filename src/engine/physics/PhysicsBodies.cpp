@@ -73,7 +73,7 @@ void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
     b.currentRotation = b.previousRotation = Vx(start.getRotation());
     AddBody(b);
     b.placedVersion = t.version();
-    b.membersDirty = true;
+    MarkMembersDirty(b);
 }
 
 // Checks the body's fields; a bad value is put back to the last good one.
@@ -156,6 +156,13 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     b.currentRotation = b.previousRotation = q;
     if (b.inBullet) world.updateSingleAabb(&o);
     UpdateBodyRay(b);
+}
+
+void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {
+    b.membersDirty = true;
+    if (b.listedDirty) return;
+    b.listedDirty = true;
+    dirtyCompounds.push_back(&b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {

@@ -32,6 +32,22 @@ void FieldCheck::Take(const physics::ShapeKey& key) {
     for (int i = 0; i < 3; ++i) values[3 + i] = k == ColliderKind::Box ? key.size[i] : key.params[i];
 }
 
+void BodyCheck::Take(const BodyRecord& b) {
+    taken = b.object != nullptr;
+    mass = b.mass;
+    drag = b.drag;
+    angularDrag = b.angularDrag;
+    kinematic = b.kinematic;
+    gravity = b.gravity;
+    freeze = b.freeze;
+}
+
+bool BodyCheck::Changed() const {
+    const RigidBody& b = *body;
+    return !taken || b.mass != mass || b.drag != drag || b.angularDrag != angularDrag || b.isKinematic != kinematic ||
+           b.useGravity != gravity || b.freezeRotation != freeze;
+}
+
 bool FieldCheck::Changed() const {
     if (kind < 0) return !record->keyValid || !physics::KeyMatches(*collider, record->key.scale, record->key);
     const Collider& c = *collider;
@@ -72,7 +88,7 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
     } else if (c.role == Role::Member && c.owner) {
         auto& list = c.owner->members;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        c.owner->membersDirty = true;
+        MarkMembersDirty(*c.owner);
     }
     c.childIndex = -1;
     c.role = Role::None;
@@ -173,7 +189,7 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
     c.relative.setIdentity();
     UpdateRelative(c);
     c.owner->members.push_back(&c);
-    c.owner->membersDirty = true;
+    MarkMembersDirty(*c.owner);
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
@@ -241,15 +257,23 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     if (everything) {
         // Fields are plain members written directly; a step looks at every one. Only a
         // collider whose fields changed goes on to the full update.
-        for (auto& b : bodies) SyncBody(*b);
+        // A body's transform tells of its changes; its fields are compared here.
+        const size_t bodyCount = bodyChecks.size();
+        for (size_t i = 0; i < bodyCount; ++i) {
+            if (i + 8 < bodyCount) __builtin_prefetch(bodyChecks[i + 8].body);
+            const BodyCheck& b = bodyChecks[i];
+            if (b.Changed() && !b.record->queued) Queue(*b.record);
+        }
         const size_t n = fieldChecks.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + 8 < n) __builtin_prefetch(fieldChecks[i + 8].collider);
             const FieldCheck& f = fieldChecks[i];
             if (f.Changed() && !f.record->queued) Queue(*f.record);
         }
-    } else {
-        for (BodyRecord* b : queuedBodies) SyncBody(*b);
+    }
+    for (BodyRecord* b : queuedBodies) {
+        SyncBody(*b);
+        bodyChecks[b->index].Take(*b);
     }
     for (BodyRecord* b : queuedBodies) b->queued = false;
     queuedBodies.clear();
@@ -259,8 +283,12 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         SyncCollider(*c);
     }
     queuedColliders.clear();
-    for (auto& b : bodies)
+    for (size_t i = 0; i < dirtyCompounds.size(); ++i) {
+        BodyRecord* b = dirtyCompounds[i];
+        b->listedDirty = false;
         if (b->membersDirty) RebuildCompound(*b);
+    }
+    dirtyCompounds.clear();
     retired.clear();
     BalanceTrees();
     MaintainRayTrees();

@@ -196,6 +196,8 @@ void PhysicsWorld::Register(RigidBody& b) {
     impl.Queue(*rec);
     rec->watch = &impl.WatchFor(b.transform());
     rec->watch->body = rec.get();
+    impl.bodyChecks.push_back({&b, rec.get()});
+    impl.MarkMembersDirty(*rec);
     impl.bodies.push_back(std::move(rec));
     ++impl.bodyEpoch;
     // The colliders below may belong to it now.
@@ -218,6 +220,7 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     impl.RemoveBody(*rec);
     impl.Unqueue(*rec);
     if (rec->kinematicMoved) std::erase(impl.kinematicMoves, rec);
+    if (rec->listedDirty) std::erase(impl.dirtyCompounds, rec);
     impl.Unwatch(rec->watch, nullptr, rec);
     // Its colliders stand alone until the next placement finds them a new owner.
     for (ColliderRecord* c : rec->owned) {
@@ -233,6 +236,8 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     ++impl.bodyEpoch;
     const size_t index = rec->index;
     std::swap(impl.bodies[index], impl.bodies.back());
+    std::swap(impl.bodyChecks[index], impl.bodyChecks.back());
+    impl.bodyChecks.pop_back();
     impl.bodies[index]->index = index;
     impl.bodies.pop_back();
 }

@@ -201,6 +201,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
     bool membersDirty = true;
+    bool listedDirty = false;  // in Impl::dirtyCompounds
     bool queued = false;    // waiting in Impl::queuedBodies
     TransformWatch* watch = nullptr;
     int32_t moverSlot = -1;  // in the mover tree, or -1
@@ -252,6 +253,18 @@ struct FieldCheck {
     bool Changed() const;
 };
 
+// The same for a body's fields, as last given to Bullet.
+struct BodyCheck {
+    const RigidBody* body = nullptr;
+    BodyRecord* record = nullptr;
+    bool taken = false;  // false until the body's object is made
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool kinematic = false, gravity = false, freeze = false;
+
+    void Take(const BodyRecord& b);
+    bool Changed() const;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -263,6 +276,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<BodyCheck> bodyChecks;  // by body index
+    std::vector<BodyRecord*> dirtyCompounds;  // bodies whose members changed since the last update
     std::vector<physics::BuiltShape> retired;  // shapes a compound may still point at until it is rebuilt
     uint32_t nextColliderId = 1;
     int nextBodyId = 1;
@@ -336,6 +351,7 @@ struct PhysicsWorld::Impl {
     void ValidateBody(BodyRecord& b);
     void SyncBody(BodyRecord& b);
     void RebuildCompound(BodyRecord& b);
+    void MarkMembersDirty(BodyRecord& b);
     void ApplyPending(BodyRecord& b, float dt);
     void AfterStep(BodyRecord& b, float dt);
 

@@ -65,8 +65,9 @@ public:
 
     // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach;
     // `visit` returns the reach from then on (a nearest-hit query shrinks it). Nearer subtrees
-    // are walked first; subtrees entered beyond the reach are skipped.
-    template <class Visit>
+    // are walked first; subtrees entered beyond the reach are skipped. Unordered: for a visit
+    // that never shrinks the reach (every hit wanted), subtrees in any order, without sorting.
+    template <bool kOrdered = true, class Visit>
     void Cast(const RaySegment& ray, float reach, Visit&& visit) const;
     // Calls `visit(slot)` for every slot whose box meets `box` (touching counts).
     template <class Visit>
@@ -109,7 +110,7 @@ void RayTree::RefitAll(BoxOf&& box) {
     }
 }
 
-template <class Visit>
+template <bool kOrdered, class Visit>
 void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
     if (nodes_.empty()) return;
     // Near and far planes chosen by the direction's signs: no min/max per box.
@@ -128,7 +129,7 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
     stackEntry[top++] = 0;
     while (top > 0) {
         --top;
-        if (stackEntry[top] > reach) continue;
+        if (kOrdered && stackEntry[top] > reach) continue;
         const Node& n = nodes_[stack[top]];
         alignas(16) float enter[kWidth], leave[kWidth];
 #if defined(__SSE2__)
@@ -158,6 +159,10 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
             const int32_t c = n.child[i];
             if (c < 0) {
                 reach = visit(static_cast<uint32_t>(~c), reach);
+                continue;
+            }
+            if (!kOrdered) {
+                stack[top++] = static_cast<uint32_t>(c);
                 continue;
             }
             int at = top++;
