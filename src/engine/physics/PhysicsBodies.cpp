@@ -205,8 +205,9 @@ void PhysicsWorld::Impl::ApplyPending(BodyRecord& b, float dt) {
 }
 
 void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
+    if (b.kinematic) return;
     btRigidBody& o = *b.object;
-    if (b.kinematic || !o.isActive()) return;
+    if (!o.isActive()) return;
     if (b.drag > 0) o.setLinearVelocity(o.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
     if (b.angularDrag > 0) o.setAngularVelocity(o.getAngularVelocity() * (1.0f / (1.0f + b.angularDrag * dt)));
     const btTransform& xf = o.getWorldTransform();

@@ -58,12 +58,23 @@ physics::Bounds PhysicsWorld::Impl::RayBounds(const btCollisionObject& o) {
             b.localHalf = (localHi - localLo) * 0.5f;
             b.localBoundsValid = true;
         }
-        const btTransform& xf = o.getWorldTransform();
-        const btMatrix3x3 turn = xf.getBasis().absolute();
-        const btVector3 centre = xf(b.localCentre);
-        const btVector3 extent(turn[0].dot(b.localHalf), turn[1].dot(b.localHalf), turn[2].dot(b.localHalf));
-        lo = centre - extent;
-        hi = centre + extent;
+        const btMatrix3x3& m = o.getWorldTransform().getBasis();
+        const btVector3& origin = o.getWorldTransform().getOrigin();
+        const btVector3 &c = b.localCentre, &h = b.localHalf;
+        physics::Bounds box;
+        float reach = 0;
+        for (int r = 0; r < 3; ++r) {
+            const float centre = m[r][0] * c[0] + m[r][1] * c[1] + m[r][2] * c[2] + origin[r];
+            const float extent = std::fabs(m[r][0]) * h[0] + std::fabs(m[r][1]) * h[1] + std::fabs(m[r][2]) * h[2];
+            box.lo[r] = centre - extent;
+            box.hi[r] = centre + extent;
+            reach = std::max(reach, std::fabs(centre) + extent);
+        }
+        if (!Finite(box.lo) || !Finite(box.hi) || box.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
+        const float pad = kRayPad + kRayPadRelative * reach;
+        box.lo -= pad;
+        box.hi += pad;
+        return box;
     } else {
         o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     }
