@@ -29,6 +29,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.setAngularVelocity(btVector3(0, 0, 0));
         o.forceActivationState(DISABLE_DEACTIVATION);
         // Bullet is given it while it is near a dynamic body or trigger (AdmitNear).
+        ++kinematicBodies;
     } else {
         o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         o.setMassProps(b.mass, Inertia(b, b.mass));
@@ -48,7 +49,8 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
     Release(b);
-    if (!b.kinematic) --dynamicBodies;
+    if (b.kinematic) --kinematicBodies;
+    else --dynamicBodies;
     b.inWorld = false;
     UpdateBodyRay(b);
 }

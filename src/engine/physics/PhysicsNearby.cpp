@@ -51,6 +51,10 @@ void PhysicsWorld::Impl::AdmitNear(float step) {
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     // Admitted kinematic bodies join the list as this goes; they are not looked around.
     const int count = objects.size();
+    // The mover tree holds dynamic bodies too; with no kinematic body or moved collider in it
+    // there is nothing there to admit.
+    bool moversToAdmit = kinematicBodies > 0;
+    for (size_t i = 0; i < movers.size() && !moversToAdmit; ++i) moversToAdmit = movers[i]->detached;
     for (int i = 0; i < count; ++i) {
         const btCollisionObject* o = objects[i];
         if (o->isKinematicObject()) continue;
@@ -58,6 +62,7 @@ void PhysicsWorld::Impl::AdmitNear(float step) {
         settledTree.Overlap(reach, [&](uint32_t slot) {
             if (settledItems[slot].on) Admit(*settledColliders[slot]);
         });
+        if (!moversToAdmit) continue;
         moverTree.Overlap(reach, [&](uint32_t slot) {
             if (const btCollisionObject* m = moverObjects[slot]) AdmitObject(m);
         });

@@ -335,6 +335,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<Transform*, std::unique_ptr<TransformWatch>> watches;
     bool quietTransforms = false;  // while the step writes bodies' transforms back
     int dynamicBodies = 0;         // in Bullet's world; none: nothing can need waking
+    int kinematicBodies = 0;       // enabled ones, in Bullet or not
 
     // setting up, reporting, resolving hits (PhysicsWorld.cpp)
     Impl();
