@@ -37,8 +37,13 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Recompute() const {
-    const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1), localScale_);
+    // translate * rotate * scale, written out: the same values as the three matrix products
+    // for any finite placement, at a fraction of their cost (every moved entity comes here).
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     if (const Transform* p = parentTransform()) {
         world_ = p->localToWorld() * local;
         worldRotation_ = glm::normalize(p->rotation() * localRotation_);

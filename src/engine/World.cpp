@@ -97,11 +97,14 @@ const std::vector<Behaviour*>& World::BehaviourOrder() {
     if (!orderDirty_ || iterating_ > 0) return order_;
     order_.clear();
     for (auto& list : stepOrder_) list.clear();
+    const TypeInfo& behaviourType = Behaviour::StaticType();
     ForEachRoot([&](Entity& root) {
         root.VisitDown(true, [&](const Entity& e) {
             for (const auto& c : e.components()) {
-                auto* b = dynamic_cast<Behaviour*>(c.get());
-                if (!b) continue;
+                // The engine's type chain, not dynamic_cast (which compares type names): a
+                // level load walks every component here.
+                if (!c->GetType().IsA(behaviourType)) continue;
+                auto* b = static_cast<Behaviour*>(c.get());
                 order_.push_back(b);
                 const TypeInfo& type = b->GetType();
                 const uint32_t hooks =
@@ -290,6 +293,8 @@ bool World::IsPersistent(const Entity* root) const { return root && !root->paren
 void World::SceneAttached() {
     const auto systems = SystemList();
     for (WorldSystem* s : *systems) s->SceneAttached(*this);
+    // The behaviour lists too, so that the first frame of play does not walk the whole scene.
+    BehaviourOrder();
 }
 
 void World::ClearScene() {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,137 @@ TEST_F(PhysicsContactTest, ReactivatedColliderStillOverlappingEntersAgain) {
     Steps(1);
     EXPECT_EQ(zoneProbe->triggers, 3);
     EXPECT_EQ(contactLog.back(), "zone trigger Far");
+}
+
+// A scene with bodies far from most of the solids they will meet: balls falling onto pillars
+// (one very fast), one thrown at them, a kinematic pusher and a crate, a trigger crossed by a
+// kinematic body and a collider moved by code, a moved collider sliding into a sleeping body.
+struct MixedScene {
+    std::vector<Entity*> dynamic;
+    Entity* fast = nullptr;
+    Entity* thrown = nullptr;
+    Entity* pusher = nullptr;
+    Entity* crate = nullptr;
+    Entity* sleeper = nullptr;
+    Entity* walker = nullptr;
+    Entity* slider = nullptr;
+    Entity* mover = nullptr;
+    int solids = 0;
+
+    explicit MixedScene(World& w) {
+        auto place = [&](const std::string& name, const Vec3& at) {
+            Entity* e = w.CreateEntity(name);
+            e->transform().SetPosition(at);
+            return e;
+        };
+        auto probe = [](Entity* e, const std::string& label) { e->AddComponent<ContactProbe>()->label = label; };
+        auto body = [&](Entity* e, bool gravity, const Vec3& velocity) {
+            auto* b = e->AddComponent<RigidBody>();
+            b->useGravity = gravity;
+            b->SetVelocity(velocity);
+            dynamic.push_back(e);
+            probe(e, e->name);
+            return b;
+        };
+        for (int i = 0; i < 25; ++i) {
+            Entity* e = place("Pillar" + std::to_string(i), Vec3((i % 5) * 6.0f - 12, 0, (i / 5) * 6.0f - 12));
+            if (i % 2) e->AddComponent<SphereCollider>()->radius = 1;
+            else e->AddComponent<BoxCollider>()->size = Vec3(1.5f, 4, 1.5f);
+            ++solids;
+        }
+        place("Floor", Vec3(0, -60, 0))->AddComponent<BoxCollider>()->size = Vec3(200, 1, 200);
+        ++solids;
+        for (int i = 0; i < 8; ++i) {
+            Entity* e = place("Ball" + std::to_string(i), Vec3((i % 5) * 6.0f - 12 + 0.3f * i, 5 + 5.0f * i, -12 + 0.2f * i));
+            e->AddComponent<SphereCollider>()->radius = 0.4f;
+            body(e, true, Vec3(0));
+        }
+        fast = place("Fast", Vec3(0.2f, 30, 0));
+        fast->AddComponent<SphereCollider>()->radius = 0.4f;
+        body(fast, true, Vec3(0, -100, 0));
+        thrown = place("Thrown", Vec3(-40, 0.5f, 0));
+        thrown->AddComponent<SphereCollider>()->radius = 0.4f;
+        body(thrown, false, Vec3(40, 0, 0));
+
+        pusher = place("Pusher", Vec3(-20, 3, 20));
+        pusher->AddComponent<BoxCollider>();
+        pusher->AddComponent<RigidBody>()->isKinematic = true;
+        probe(pusher, "Pusher");
+        crate = place("Crate", Vec3(-5, 3, 20));
+        crate->AddComponent<BoxCollider>();
+        body(crate, false, Vec3(0));
+
+        Entity* zone = place("Zone", Vec3(20, 0, 20));
+        auto* zoneBox = zone->AddComponent<BoxCollider>();
+        zoneBox->size = Vec3(3);
+        zoneBox->isTrigger = true;
+        probe(zone, "Zone");
+        walker = place("Walker", Vec3(20, 0, 5));
+        walker->AddComponent<CapsuleCollider>();
+        walker->AddComponent<RigidBody>()->isKinematic = true;
+        probe(walker, "Walker");
+        mover = place("Mover", Vec3(10, 0, 20));
+        mover->AddComponent<BoxCollider>();
+        probe(mover, "Mover");
+        ++solids;
+
+        sleeper = place("Sleeper", Vec3(0, 10, -30));
+        sleeper->AddComponent<BoxCollider>();
+        body(sleeper, false, Vec3(0));
+        slider = place("Slider", Vec3(0, 10, -40));
+        slider->AddComponent<BoxCollider>();
+        probe(slider, "Slider");
+        ++solids;
+    }
+
+    // What code does before a step.
+    void Move(int step) {
+        if (step == 1) sleeper->GetComponent<RigidBody>()->Sleep();
+        pusher->transform().Translate(Vec3(0.15f, 0, 0), true);
+        walker->transform().Translate(Vec3(0, 0, 0.2f), true);
+        mover->transform().Translate(Vec3(0.1f, 0, 0), true);
+        if (step < 95) slider->transform().Translate(Vec3(0, 0, 0.1f), true);
+    }
+};
+
+// Bullet given only the solids near a dynamic body or trigger moves the bodies and reports the
+// contacts exactly as when it holds every solid at every step.
+TEST_F(PhysicsContactTest, GivingTheSolverOnlyWhatIsNearChangesNoMotionAndNoContact) {
+    auto reference = std::make_unique<World>();
+    reference->time().fixedDeltaTime = kStep;
+    reference->GetSystem<PhysicsWorld>().SetSolverHoldsEverything(true);
+    MixedScene near(*world), all(*reference);
+    std::vector<std::string> nearLog, allLog;
+    for (int step = 0; step < 220; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        contactLog.clear();
+        near.Move(step);
+        world->Step(kStep);
+        nearLog = contactLog;
+        contactLog.clear();
+        all.Move(step);
+        reference->Step(kStep);
+        allLog = contactLog;
+        std::sort(nearLog.begin(), nearLog.end());
+        std::sort(allLog.begin(), allLog.end());
+        ASSERT_EQ(nearLog, allLog);
+        for (size_t i = 0; i < near.dynamic.size(); ++i) {
+            const Vec3 a = near.dynamic[i]->transform().position(), b = all.dynamic[i]->transform().position();
+            ASSERT_LT(glm::length(a - b), 1e-3f) << near.dynamic[i]->name;
+        }
+        const Vec3 va = near.pusher->GetComponent<RigidBody>()->velocity(), vb = all.pusher->GetComponent<RigidBody>()->velocity();
+        ASSERT_LT(glm::length(va - vb), 1e-4f);
+        const Vec3 wa = near.walker->GetComponent<RigidBody>()->velocity(), wb = all.walker->GetComponent<RigidBody>()->velocity();
+        ASSERT_LT(glm::length(wa - wb), 1e-4f);
+    }
+    // The scene did what it is for.
+    EXPECT_NEAR(near.walker->GetComponent<RigidBody>()->velocity().z, 0.2f / kStep, 1e-3f);
+    EXPECT_GT(near.fast->transform().position().y, 1.5f);    // caught by its pillar despite its speed
+    EXPECT_LT(near.thrown->transform().position().x, -12);   // stopped by the first pillar
+    EXPECT_GT(near.crate->transform().position().x, -4);     // pushed
+    EXPECT_GT(near.sleeper->transform().position().z, -29.5f);  // woken and shoved by the slider
+    EXPECT_LT(physics().SolidsInSolver(), static_cast<size_t>(near.solids + 2));
+    EXPECT_EQ(reference->GetSystem<PhysicsWorld>().SolidsInSolver(), static_cast<size_t>(all.solids + 2));
 }
 
 }  // namespace

@@ -496,6 +496,57 @@ TEST_F(PhysicsQueryTest, ChangesToSettledCollidersReachTheNextQuery) {
     }
 }
 
+// Fields written directly, without the setters, on settled colliders among many unchanged ones:
+// the next physics step sees each of them.
+TEST_F(PhysicsQueryTest, FieldsWrittenDirectlyAreSeenAfterTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<Collider*(Entity&)> make;
+        std::function<void(Collider&)> write;
+        Vec3 offset;  // from the collider's centre, a ray forward that only the changed shape meets
+    };
+    const Case cases[] = {
+        {"box size", [](Entity& e) { return e.AddComponent<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = Vec3(4, 1, 1); }, Vec3(1.5f, 0, 0)},
+        {"box centre", [](Entity& e) { return e.AddComponent<BoxCollider>(); }, [](Collider& c) { c.center = Vec3(0, 2, 0); },
+         Vec3(0, 2, 0)},
+        {"sphere radius", [](Entity& e) { return e.AddComponent<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.4f; }, Vec3(0, 1.1f, 0)},
+        {"capsule radius", [](Entity& e) { return e.AddComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.9f; }, Vec3(0.75f, 0, 0)},
+        {"capsule height", [](Entity& e) { return e.AddComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 2.8f; }, Vec3(0, 1.2f, 0)},
+        {"capsule direction", [](Entity& e) { return e.AddComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, Vec3(0.8f, 0, 0)},
+    };
+    // A wall of unit boxes, 3 units apart, 10 units ahead, with each case's collider in it.
+    std::vector<Collider*> changed;
+    for (int i = 0; i < 100; ++i) {
+        Entity* e = Place("C" + std::to_string(i), Vec3((i % 10) * 3.0f, (i / 10) * 3.0f, 10));
+        const size_t k = static_cast<size_t>(i / 13);
+        if (i % 13 == 6 && k < std::size(cases)) changed.push_back(cases[k].make(*e));
+        else Box(e);
+    }
+    ASSERT_EQ(changed.size(), std::size(cases));
+    Steps(1);
+    ASSERT_EQ(physics().RayTrees().settled, 100u);
+    auto hits = [](const Collider* c, const Vec3& offset) {
+        const Vec3 p = c->transform().position() + offset;
+        const auto hit = Physics::Raycast(Vec3(p.x, p.y, 0), Math::kForward, 20);
+        return hit && hit->collider.get() == c;
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        EXPECT_FALSE(hits(changed[k], cases[k].offset));
+        cases[k].write(*changed[k]);
+    }
+    Steps(1);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        EXPECT_TRUE(hits(changed[k], cases[k].offset));
+    }
+}
+
 TEST_F(PhysicsQueryTest, RaysGrazingTheOutermostPointsOfSettledShapesStillHit) {
     // Enough colliders for the settled tree; the shapes under test touch their bounds only at
     // single points, where a box test that rounds the wrong way would lose the hit.

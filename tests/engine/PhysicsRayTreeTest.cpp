@@ -67,6 +67,14 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
             }
         }
 
+        // Unordered, for every-hit queries: the same boxes.
+        std::multiset<uint32_t> unordered;
+        tree.Cast<false>(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
+            unordered.insert(tree.order()[slot]);
+            return current;
+        });
+        EXPECT_EQ(unordered, visited);
+
         // Nearest-hit use: the reach shrinks to each box's entry as it is found.
         double found = 1e30;
         tree.Cast(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
@@ -77,6 +85,29 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
         });
         if (nearest < 1e30) EXPECT_NEAR(found, nearest, 1e-3 * (1 + nearest));
         else EXPECT_EQ(found, 1e30);
+    }
+}
+
+// Box queries visit exactly the boxes they meet (touching counts), each once; emptied boxes
+// meet nothing.
+void ExpectOverlapsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTree& tree, float extent) {
+    for (int q = 0; q < 200; ++q) {
+        SCOPED_TRACE("box query " + std::to_string(q));
+        const Vec3 centre = Random::InsideUnitSphere() * extent;
+        const float size = q % 9 == 0 ? extent : Random::Range(0.0f, 6.0f);
+        Bounds query = BoxAround(centre, Vec3(size, Random::Range(0.0f, size), size));
+        if (q % 13 == 0 && !boxes.empty()) {  // exactly on a box's corner
+            const Bounds& b = boxes[static_cast<size_t>(q) % boxes.size()];
+            if (!b.Empty()) query = {b.hi, b.hi + Vec3(1)};
+        }
+        std::multiset<uint32_t> visited;
+        tree.Overlap(query, [&](uint32_t slot) { visited.insert(tree.order()[slot]); });
+        for (uint32_t i = 0; i < boxes.size(); ++i) {
+            const Bounds& b = boxes[i];
+            const bool meets = !b.Empty() && b.lo.x <= query.hi.x && b.hi.x >= query.lo.x && b.lo.y <= query.hi.y &&
+                               b.hi.y >= query.lo.y && b.lo.z <= query.hi.z && b.hi.z >= query.lo.z;
+            EXPECT_EQ(visited.count(i), meets ? 1u : 0u) << "box " << i;
+        }
     }
 }
 
@@ -123,6 +154,7 @@ TEST(PhysicsRayTreeTest, CastsVisitExactlyTheBoxesTheRayCrosses) {
         EXPECT_EQ(items.size(), boxes.size());
         EXPECT_LE(tree.Depth(), 64);
         ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
+        ExpectOverlapsAgreeWithEveryBox(boxes, tree, 60);
     }
 }
 
@@ -161,6 +193,7 @@ TEST(PhysicsRayTreeTest, RefittedBoxesAreVisitedExactly) {
                     if (tree.order()[slot] % static_cast<uint32_t>(c.every) == 0) tree.Refit(slot, boxes[tree.order()[slot]]);
             }
             ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
+            ExpectOverlapsAgreeWithEveryBox(boxes, tree, 60);
         }
     }
 }

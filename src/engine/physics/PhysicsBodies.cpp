@@ -28,13 +28,15 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.setLinearVelocity(btVector3(0, 0, 0));
         o.setAngularVelocity(btVector3(0, 0, 0));
         o.forceActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(&o, kGroupKinematic, kMaskKinematic);
+        // Bullet is given it while it is near a dynamic body or trigger (AdmitNear).
+        ++kinematicBodies;
     } else {
         o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         o.setMassProps(b.mass, Inertia(b, b.mass));
         o.forceActivationState(ACTIVE_TAG);
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
+        b.inBullet = true;
         ++dynamicBodies;
     }
     o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
@@ -46,8 +48,9 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
-    world.removeRigidBody(b.object.get());
-    if (!b.kinematic) --dynamicBodies;
+    Release(b);
+    if (b.kinematic) --kinematicBodies;
+    else --dynamicBodies;
     b.inWorld = false;
     UpdateBodyRay(b);
 }
@@ -72,12 +75,13 @@ void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
     b.currentRotation = b.previousRotation = Vx(start.getRotation());
     AddBody(b);
     b.placedVersion = t.version();
-    b.membersDirty = true;
+    MarkMembersDirty(b);
 }
 
 // Checks the body's fields; a bad value is put back to the last good one.
 void PhysicsWorld::Impl::ValidateBody(BodyRecord& b) {
     RigidBody& rb = *b.body;
+    if (rb.mass == b.mass && rb.drag == b.drag && rb.angularDrag == b.angularDrag) return;  // checked before
     if (!std::isfinite(rb.mass) || rb.mass <= 0) {
         Log::Error("{}: mass {} must be positive and finite; keeping {}", physics::Describe(rb), rb.mass, b.mass);
         rb.mass = b.mass;
@@ -145,14 +149,22 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     const btTransform xf(Bt(q), Bt(p));
     if (b.kinematic) {
         o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
+        KinematicMoved(b);
     } else {
         o.setCenterOfMassTransform(xf);
         o.activate(true);
     }
     b.currentPosition = b.previousPosition = p;
     b.currentRotation = b.previousRotation = q;
-    if (b.inWorld) world.updateSingleAabb(&o);
+    if (b.inBullet) world.updateSingleAabb(&o);
     UpdateBodyRay(b);
+}
+
+void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {
+    b.membersDirty = true;
+    if (b.listedDirty) return;
+    b.listedDirty = true;
+    dirtyCompounds.push_back(&b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
@@ -169,6 +181,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     RemoveBody(b);
     b.object->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    b.localBoundsValid = false;
     if (wasInWorld) AddBody(b);
     b.object->activate(true);
     UpdateBodyRay(b);
@@ -194,8 +207,9 @@ void PhysicsWorld::Impl::ApplyPending(BodyRecord& b, float dt) {
 }
 
 void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
+    if (b.kinematic) return;
     btRigidBody& o = *b.object;
-    if (b.kinematic || !o.isActive()) return;
+    if (!o.isActive()) return;
     if (b.drag > 0) o.setLinearVelocity(o.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
     if (b.angularDrag > 0) o.setAngularVelocity(o.getAngularVelocity() * (1.0f / (1.0f + b.angularDrag * dt)));
     const btTransform& xf = o.getWorldTransform();
@@ -212,11 +226,15 @@ void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
 // ---------------------------------------------------------------- bodies for RigidBody
 
 Vec3 PhysicsWorld::BodyVelocity(const RigidBody& b) const {
-    return b.record_ && b.record_->object ? Vx(b.record_->object->getLinearVelocity()) : b.velocity_;
+    const BodyRecord* r = b.record_;
+    if (!r || !r->object) return b.velocity_;
+    return r->kinematic ? impl_->KinematicVelocity(*r, false) : Vx(r->object->getLinearVelocity());
 }
 
 Vec3 PhysicsWorld::BodyAngularVelocity(const RigidBody& b) const {
-    return b.record_ && b.record_->object ? Vx(b.record_->object->getAngularVelocity()) : b.angularVelocity_;
+    const BodyRecord* r = b.record_;
+    if (!r || !r->object) return b.angularVelocity_;
+    return r->kinematic ? impl_->KinematicVelocity(*r, true) : Vx(r->object->getAngularVelocity());
 }
 
 void PhysicsWorld::SetBodyVelocity(RigidBody& b, const Vec3& v, bool angular) {

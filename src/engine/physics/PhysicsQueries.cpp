@@ -115,7 +115,13 @@ struct RayQuery {
             for (size_t i = 0; i < b->members.size(); ++i) {
                 const ColliderRecord* m = b->members[i];
                 if (!m || m->childIndex != static_cast<int>(i)) continue;
-                TestPrimitive(*m, PrimitiveRay::Of(m->built), o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
+                // Most members sit unturned in their body's frame: only their offset moves them.
+                const btTransform& child = b->compound->getChildTransform(static_cast<int>(i));
+                const btTransform& body = o->getWorldTransform();
+                if (child.getBasis() == btMatrix3x3::getIdentity())
+                    TestPrimitive(*m, PrimitiveRay::Of(m->built), btTransform(body.getBasis(), body(child.getOrigin())));
+                else
+                    TestPrimitive(*m, PrimitiveRay::Of(m->built), body * child);
             }
         }
     }
@@ -178,16 +184,17 @@ bool StartRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& directio
 
 // Walks our ray trees: bodies and movers first (a near hit there shortens a nearest query's
 // reach through the much larger settled tree), then the settled colliders.
+template <bool kNearest>
 void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
     if (impl.moversChanged) impl.PrepareMovers();
     const physics::RaySegment ray(q.origin, q.direction);
-    impl.moverTree.Cast(ray, q.length, [&](uint32_t slot, float) {
+    impl.moverTree.Cast<kNearest>(ray, q.length, [&](uint32_t slot, float) {
         if (const btCollisionObject* o = impl.moverObjects[slot]) q.TestObject(o);
         return q.Reach();
     });
     for (size_t i = 0; i < impl.freshMovers.size(); ++i)
         if (Crosses(ray, impl.freshBounds[i], q.Reach())) q.TestObject(impl.freshMovers[i]);
-    impl.settledTree.Cast(ray, q.Reach(), [&](uint32_t slot, float) {
+    impl.settledTree.Cast<kNearest>(ray, q.Reach(), [&](uint32_t slot, float) {
         const SettledItem& item = impl.settledItems[slot];
         if (!item.on) return q.Reach();
         if (item.kind == physics::RayPrimitive::None) {
@@ -209,7 +216,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     RayQuery q;
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return std::nullopt;
     Refresh();
-    CastThroughTrees(*impl_, q);
+    CastThroughTrees<true>(*impl_, q);
     if (!q.found) return std::nullopt;
     return q.nearest;
 }
@@ -227,7 +234,7 @@ size_t PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
     Refresh();
     q.all = &out;
-    CastThroughTrees(*impl_, q);
+    CastThroughTrees<false>(*impl_, q);
     return out.size();
 }
 

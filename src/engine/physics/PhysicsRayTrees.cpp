@@ -47,7 +47,37 @@ bool PhysicsWorld::Impl::Settled(const ColliderRecord& c) const { return c.moved
 // The object's world bounds, padded (see kRayPad).
 physics::Bounds PhysicsWorld::Impl::RayBounds(const btCollisionObject& o) {
     btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    if (o.getUserIndex() == kBodyObject) {
+        // A body's compound box in its own frame, kept until its members change, turned into
+        // the world as Bullet's compound does it: every moved body comes here before a query.
+        auto& b = *static_cast<BodyRecord*>(o.getUserPointer());
+        if (!b.localBoundsValid) {
+            btVector3 localLo, localHi;
+            b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
+            b.localCentre = (localLo + localHi) * 0.5f;
+            b.localHalf = (localHi - localLo) * 0.5f;
+            b.localBoundsValid = true;
+        }
+        const btMatrix3x3& m = o.getWorldTransform().getBasis();
+        const btVector3& origin = o.getWorldTransform().getOrigin();
+        const btVector3 &c = b.localCentre, &h = b.localHalf;
+        physics::Bounds box;
+        float reach = 0;
+        for (int r = 0; r < 3; ++r) {
+            const float centre = m[r][0] * c[0] + m[r][1] * c[1] + m[r][2] * c[2] + origin[r];
+            const float extent = std::fabs(m[r][0]) * h[0] + std::fabs(m[r][1]) * h[1] + std::fabs(m[r][2]) * h[2];
+            box.lo[r] = centre - extent;
+            box.hi[r] = centre + extent;
+            reach = std::max(reach, std::fabs(centre) + extent);
+        }
+        if (!Finite(box.lo) || !Finite(box.hi) || box.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
+        const float pad = kRayPad + kRayPadRelative * reach;
+        box.lo -= pad;
+        box.hi += pad;
+        return box;
+    } else {
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    }
     physics::Bounds b{Vx(lo), Vx(hi)};
     if (!Finite(b.lo) || !Finite(b.hi) || b.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
     const Vec3 size = glm::max(glm::abs(b.lo), glm::abs(b.hi));
@@ -131,7 +161,10 @@ void PhysicsWorld::Impl::MoverLeave(const btCollisionObject* o) {
 
 void PhysicsWorld::Impl::MoverMoved(const btCollisionObject* o) {
     const int32_t slot = MoverSlotOf(o);
-    if (slot >= 0) MarkSlotMoved(static_cast<uint32_t>(slot));
+    if (slot >= 0) {
+        moverBoxes[static_cast<size_t>(slot)] = RayBounds(*o);
+        MarkSlotMoved(static_cast<uint32_t>(slot));
+    }
     else if (slot <= -2) moversChanged = true;  // fresh bounds are taken again before the next query
 }
 
@@ -166,9 +199,9 @@ void PhysicsWorld::Impl::PrepareMovers() {
     if (!movedSlots.empty()) {
         const physics::Bounds none{Vec3(1e30f), Vec3(-1e30f)};
         if (movedSlots.size() * 8 > moverObjects.size()) {
-            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? RayBounds(*moverObjects[slot]) : none; });
+            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? moverBoxes[slot] : none; });
         } else {
-            for (uint32_t slot : movedSlots) moverTree.Refit(slot, moverObjects[slot] ? RayBounds(*moverObjects[slot]) : none);
+            for (uint32_t slot : movedSlots) moverTree.Refit(slot, moverObjects[slot] ? moverBoxes[slot] : none);
         }
         for (uint32_t slot : movedSlots) slotMoved[slot] = 0;
         movedSlots.clear();
@@ -187,9 +220,11 @@ void PhysicsWorld::Impl::RebuildMovers() {
     for (const btCollisionObject* o : scratchObjects) scratchBounds.push_back(RayBounds(*o));
     moverTree.Build(scratchBounds);
     moverObjects.resize(scratchObjects.size());
+    moverBoxes.resize(scratchObjects.size());
     const std::vector<uint32_t>& order = moverTree.order();
     for (size_t slot = 0; slot < order.size(); ++slot) {
         moverObjects[slot] = scratchObjects[order[slot]];
+        moverBoxes[slot] = scratchBounds[order[slot]];
         MoverSlotOf(moverObjects[slot]) = static_cast<int32_t>(slot);
     }
     freshMovers.clear();

@@ -23,6 +23,49 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 }  // namespace
 
+void FieldCheck::Take(const physics::ShapeKey& key) {
+    const auto k = static_cast<ColliderKind>(key.kind);
+    const bool primitive = k == ColliderKind::Box || k == ColliderKind::Sphere || k == ColliderKind::Capsule;
+    kind = primitive ? static_cast<int8_t>(key.kind) : -1;
+    trigger = key.trigger;
+    for (int i = 0; i < 3; ++i) values[i] = key.center[i];
+    for (int i = 0; i < 3; ++i) values[3 + i] = k == ColliderKind::Box ? key.size[i] : key.params[i];
+}
+
+void BodyCheck::Take(const BodyRecord& b) {
+    taken = b.object != nullptr;
+    mass = b.mass;
+    drag = b.drag;
+    angularDrag = b.angularDrag;
+    kinematic = b.kinematic;
+    gravity = b.gravity;
+    freeze = b.freeze;
+}
+
+bool BodyCheck::Changed() const {
+    const RigidBody& b = *body;
+    return !taken || b.mass != mass || b.drag != drag || b.angularDrag != angularDrag || b.isKinematic != kinematic ||
+           b.useGravity != gravity || b.freezeRotation != freeze;
+}
+
+bool FieldCheck::Changed() const {
+    if (kind < 0) return !record->keyValid || !physics::KeyMatches(*collider, record->key.scale, record->key);
+    const Collider& c = *collider;
+    if (c.isTrigger != trigger || c.center.x != values[0] || c.center.y != values[1] || c.center.z != values[2]) return true;
+    switch (static_cast<ColliderKind>(kind)) {
+        case ColliderKind::Box: {
+            const Vec3& s = static_cast<const BoxCollider&>(c).size;
+            return s.x != values[3] || s.y != values[4] || s.z != values[5];
+        }
+        case ColliderKind::Sphere: return static_cast<const SphereCollider&>(c).radius != values[3];
+        case ColliderKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return capsule.radius != values[3] || capsule.height != values[4] || static_cast<float>(capsule.direction) != values[5];
+        }
+        default: return true;
+    }
+}
+
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
     if (dynamicBodies == 0) return;  // kinematic bodies never sleep
     btVector3 lo, hi;
@@ -45,7 +88,7 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
     } else if (c.role == Role::Member && c.owner) {
         auto& list = c.owner->members;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        c.owner->membersDirty = true;
+        MarkMembersDirty(*c.owner);
     }
     c.childIndex = -1;
     c.role = Role::None;
@@ -77,15 +120,16 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
     if (c.inWorld && solid) WakeAround(&o);
     o.setWorldTransform(xf);
     if (c.inWorld) {
-        world.updateSingleAabb(&o);
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
         RayMoved(c);
     } else {
         if (c.collider->isTrigger) {
             // Triggers stay awake, in Bullet's object list, so that they meet static colliders too.
             world.addCollisionObject(&o, kGroupTrigger, kMaskTrigger);
         } else {
-            // Static solids sleep (Bullet then leaves them alone) and only enter its broad phase:
-            // its every step walks its object list, which they would only lengthen.
+            // Static solids sleep (Bullet then leaves them alone) and never enter its object
+            // list, which its every step walks; its broad phase holds them while they are near
+            // something they can meet (AdmitNear).
             o.forceActivationState(ISLAND_SLEEPING);
             AddStatic(c);
         }
@@ -117,13 +161,21 @@ bool PhysicsWorld::Impl::UpdateRelative(ColliderRecord& c) {
     const Transform& t = c.collider->transform();
     const Transform& bt = c.owner->body->transform();
     c.placedVersion = t.version();
+    if (&t == &bt) {  // on the body's own entity: only its offset, which changes with its shape
+        if (c.relative.getOrigin() == Bt(c.built.offset) && c.relative.getBasis() == btMatrix3x3::getIdentity()) return false;
+        c.relative = btTransform(btQuaternion::getIdentity(), Bt(c.built.offset));
+        return true;
+    }
     const Vec3 p = t.position(), bp = bt.position();
     const Quat q = t.rotation(), bq = bt.rotation();
     if (!Finite(p) || !Finite(q) || !Finite(bp) || !Finite(bq)) return false;
     const Quat inv = glm::inverse(bq);
     const Vec3 relPos = inv * (p + q * c.built.offset - bp);
     const Quat relRot = glm::normalize(inv * q);
-    const btTransform next(Bt(relRot), Bt(relPos));
+    return SetRelative(c, btTransform(Bt(relRot), Bt(relPos)));
+}
+
+bool PhysicsWorld::Impl::SetRelative(ColliderRecord& c, const btTransform& next) {
     const btVector3 dp = next.getOrigin() - c.relative.getOrigin();
     const btQuaternion oldRot = c.relative.getRotation();
     const float dq = std::fabs(std::fabs(oldRot.dot(next.getRotation())) - 1.0f);
@@ -137,12 +189,23 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
     c.relative.setIdentity();
     UpdateRelative(c);
     c.owner->members.push_back(&c);
-    c.owner->membersDirty = true;
+    MarkMembersDirty(*c.owner);
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     const Transform& t = col.transform();
+    // The common case of a moving crowd: a member on its body's own entity, moved with it. Its
+    // place in the body's frame stays; only a new scale or new fields change its shape.
+    if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch &&
+        c.watch->body == c.owner && c.parentSeen == col.entity()->parent() && !fieldChecks[c.index].Changed()) {
+        if (t.version() == c.scaleVersion) return;
+        const Vec3 scale = physics::SafeScale(t.lossyScale());
+        if (scale.x == c.key.scale.x && scale.y == c.key.scale.y && scale.z == c.key.scale.z) {
+            c.scaleVersion = c.placedVersion = t.version();
+            return;
+        }
+    }
     // The world scale can only have changed with the transform's version.
     const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
     bool rebuilt = false;
@@ -153,6 +216,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         c.hasShape = physics::BuildShape(col, scale, c.built);
         c.key = physics::MakeKey(col, scale);  // after corrections
         c.keyValid = true;
+        fieldChecks[c.index].Take(c.key);
         rebuilt = true;
     }
     c.scaleVersion = t.version();
@@ -181,7 +245,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     } else if (c.role == Role::Member) {
         if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
-            if (c.owner->inWorld) world.updateSingleAabb(c.owner->object.get());
+            c.owner->localBoundsValid = false;
+            if (c.owner->inBullet) world.updateSingleAabb(c.owner->object.get());
             MoverMoved(c.owner->object.get());
         }
     }
@@ -192,11 +257,23 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     if (everything) {
         // Fields are plain members written directly; a step looks at every one. Only a
         // collider whose fields changed goes on to the full update.
-        for (auto& b : bodies) SyncBody(*b);
-        for (auto& c : colliders)
-            if (!c->queued && (!c->keyValid || !physics::KeyMatches(*c->collider, c->key.scale, c->key))) Queue(*c);
-    } else {
-        for (BodyRecord* b : queuedBodies) SyncBody(*b);
+        // A body's transform tells of its changes; its fields are compared here.
+        const size_t bodyCount = bodyChecks.size();
+        for (size_t i = 0; i < bodyCount; ++i) {
+            if (i + 8 < bodyCount) __builtin_prefetch(bodyChecks[i + 8].body);
+            const BodyCheck& b = bodyChecks[i];
+            if (b.Changed() && !b.record->queued) Queue(*b.record);
+        }
+        const size_t n = fieldChecks.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(fieldChecks[i + 8].collider);
+            const FieldCheck& f = fieldChecks[i];
+            if (f.Changed() && !f.record->queued) Queue(*f.record);
+        }
+    }
+    for (BodyRecord* b : queuedBodies) {
+        SyncBody(*b);
+        bodyChecks[b->index].Take(*b);
     }
     for (BodyRecord* b : queuedBodies) b->queued = false;
     queuedBodies.clear();
@@ -206,46 +283,57 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         SyncCollider(*c);
     }
     queuedColliders.clear();
-    FlushNewStatics();
-    for (auto& b : bodies)
+    for (size_t i = 0; i < dirtyCompounds.size(); ++i) {
+        BodyRecord* b = dirtyCompounds[i];
+        b->listedDirty = false;
         if (b->membersDirty) RebuildCompound(*b);
+    }
+    dirtyCompounds.clear();
     retired.clear();
     BalanceTrees();
     MaintainRayTrees();
 }
 
-void PhysicsWorld::Impl::TransformChanged(Transform& t) {
-    Entity* e = t.entity();
-    if (!e) return;
-    bool watching = false;
-    // Told of every move of every body, twice a step: the engine's own type chain tells a
-    // collider or body apart far faster than dynamic_cast, which compares type names.
-    const TypeInfo& colliderType = Collider::StaticType();
-    const TypeInfo& bodyType = RigidBody::StaticType();
-    for (const auto& component : e->components()) {
-        const TypeInfo& type = component->GetType();
-        if (type.IsA(colliderType)) {
-            auto* c = static_cast<Collider*>(component.get());
-            if (!c->record_) continue;
-            watching = true;
-            // The step moving a body leaves its members where they are in its frame.
-            if (!quietTransforms || c->record_->role != Role::Member) Queue(*c->record_);
-        } else if (type.IsA(bodyType)) {
-            auto* b = static_cast<RigidBody*>(component.get());
-            if (!b->record_) continue;
-            watching = true;
-            if (!quietTransforms) Queue(*b->record_);
-        }
-    }
-    if (!watching) {
-        t.SetWatcher(nullptr);
-        watched.erase(&t);
-    }
+void TransformWatch::TransformChanged(Transform&) { impl->Changed(*this); }
+void TransformWatch::TransformDestroyed(Transform& t) { impl->Forget(t); }
+
+void PhysicsWorld::Impl::Changed(TransformWatch& w) {
+    // The step moving a body leaves its members where they are in its frame.
+    for (ColliderRecord* c : w.colliders)
+        if (!quietTransforms || c->role != Role::Member) Queue(*c);
+    if (w.body && !quietTransforms) Queue(*w.body);
 }
 
-void PhysicsWorld::Impl::Watch(Transform& t) {
-    t.SetWatcher(this);
-    watched.insert(&t);
+// The transform goes (its entity first lets go of its components, so this is rare): its
+// records keep no pointer to the watch.
+void PhysicsWorld::Impl::Forget(Transform& t) {
+    auto it = watches.find(&t);
+    if (it == watches.end()) return;
+    for (ColliderRecord* c : it->second->colliders) c->watch = nullptr;
+    if (it->second->body) it->second->body->watch = nullptr;
+    watches.erase(it);
+}
+
+TransformWatch& PhysicsWorld::Impl::WatchFor(Transform& t) {
+    std::unique_ptr<TransformWatch>& w = watches[&t];
+    if (!w) {
+        w = std::make_unique<TransformWatch>();
+        w->impl = this;
+        w->transform = &t;
+        t.SetWatcher(w.get());
+    }
+    return *w;
+}
+
+void PhysicsWorld::Impl::Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b) {
+    if (!w) return;
+    if (c) std::erase(w->colliders, c);
+    if (b && w->body == b) w->body = nullptr;
+    if (w->colliders.empty() && !w->body) {
+        w->transform->SetWatcher(nullptr);
+        watches.erase(w->transform);
+    }
+    w = nullptr;
 }
 
 void PhysicsWorld::Impl::Queue(ColliderRecord& c) {
@@ -281,51 +369,14 @@ void PhysicsWorld::Impl::SetOwner(ColliderRecord& c, BodyRecord* owner) {
     if (owner) owner->owned.push_back(&c);
 }
 
-void PhysicsWorld::Impl::AddStatic(ColliderRecord& c) {
-    c.detached = true;
-    c.proxyPending = true;
-    newStatics.push_back(&c);
-}
+void PhysicsWorld::Impl::AddStatic(ColliderRecord& c) { c.detached = true; }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderRecord& c) {
     btCollisionObject* o = c.object.get();
-    if (!c.detached) {
-        world.removeCollisionObject(o);
-    } else if (c.proxyPending) {
-        newStatics.erase(std::find(newStatics.begin(), newStatics.end(), &c));
-        c.proxyPending = false;
-    } else if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-        broadphase.destroyProxy(proxy, &dispatcher);
-        o->setBroadphaseHandle(nullptr);
-    }
+    if (!c.detached) world.removeCollisionObject(o);
+    else Release(c);
     c.detached = false;
     c.inWorld = false;
-}
-
-// Bullet's bounds tree takes each new leaf down the branch nearest it, so leaves entered in
-// the order a level lists them (row by row) make a deep, lopsided tree whose every further
-// entry is slow. In a shuffled order the tree stays shallow.
-void PhysicsWorld::Impl::FlushNewStatics() {
-    if (newStatics.empty()) return;
-    if (newStatics.size() > 16) {
-        uint32_t state = 0x9e3779b9u;
-        for (size_t i = newStatics.size() - 1; i > 0; --i) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            std::swap(newStatics[i], newStatics[state % (i + 1)]);
-        }
-    }
-    for (ColliderRecord* c : newStatics) {
-        btCollisionObject& o = *c->object;
-        btVector3 lo, hi;
-        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-        o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic,
-                                                     kMaskStatic, &dispatcher));
-        c->proxyPending = false;
-    }
-    newStatics.clear();
 }
 
 void PhysicsWorld::Impl::SettleStatics() {

@@ -25,11 +25,11 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (Transform* t : watched) t->SetWatcher(nullptr);
+    for (auto& [t, w] : watches) t->SetWatcher(nullptr);
     for (auto& c : colliders)
         if (c->inWorld) RemoveStandalone(*c);
     for (auto& b : bodies)
-        if (b->inWorld) world.removeRigidBody(b->object.get());
+        if (b->inBullet) world.removeRigidBody(b->object.get());
     colliders.clear();
     bodies.clear();
 }
@@ -96,9 +96,11 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
     for (auto& b : impl.bodies) {
         if (!b->inWorld) continue;
         impl.ApplyPending(*b, step);
-        b->stepVelocity = Vx(b->object->getLinearVelocity());
+        // Kinematic bodies outside Bullet meet nothing; those admitted in this step take theirs as they enter.
+        if (!b->kinematic || b->inBullet) b->stepVelocity = Vx(b->object->getLinearVelocity());
         b->activeBeforeStep = !b->kinematic && b->object->isActive();
     }
+    impl.AdmitNear(step);
     impl.world.stepSimulation(step, 0, step);
     impl.BalanceTrees();
     impl.quietTransforms = true;
@@ -138,6 +140,9 @@ PhysicsWorld::RayTreeCounts PhysicsWorld::RayTrees() const {
     return {impl_->settledItems.size() - impl_->settledOff, impl_->settledOff, impl_->movers.size()};
 }
 
+void PhysicsWorld::SetSolverHoldsEverything(bool on) { impl_->holdEverything = on; }
+size_t PhysicsWorld::SolidsInSolver() const { return impl_->admitted.size(); }
+
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::Register(Collider& c) {
@@ -150,7 +155,9 @@ void PhysicsWorld::Register(Collider& c) {
     c.record_ = rec.get();
     c.physics_ = this;
     impl_->Queue(*rec);
-    impl_->Watch(c.transform());
+    rec->watch = &impl_->WatchFor(c.transform());
+    rec->watch->colliders.push_back(rec.get());
+    impl_->fieldChecks.push_back({&c, rec.get()});
     impl_->colliders.push_back(std::move(rec));
 }
 
@@ -163,14 +170,17 @@ void PhysicsWorld::Unregister(Collider& c) {
     BodyRecord* owner = rec->role == Role::Member ? rec->owner : nullptr;
     impl.Leave(*rec);
     impl.Unqueue(*rec);
+    impl.Unwatch(rec->watch, rec, nullptr);
     impl.SetOwner(*rec, nullptr);
     // Out of queries at once: the body's compound must stop pointing at this shape now.
     if (owner && owner->membersDirty) impl.RebuildCompound(*owner);
     impl.ForgetContactsOf(rec->id);
     const size_t index = rec->index;
     std::swap(impl.colliders[index], impl.colliders.back());
+    std::swap(impl.fieldChecks[index], impl.fieldChecks.back());
     impl.colliders[index]->index = index;
     impl.colliders.pop_back();
+    impl.fieldChecks.pop_back();
 }
 
 void PhysicsWorld::Register(RigidBody& b) {
@@ -184,7 +194,10 @@ void PhysicsWorld::Register(RigidBody& b) {
     b.physics_ = this;
     Impl& impl = *impl_;
     impl.Queue(*rec);
-    impl.Watch(b.transform());
+    rec->watch = &impl.WatchFor(b.transform());
+    rec->watch->body = rec.get();
+    impl.bodyChecks.push_back({&b, rec.get()});
+    impl.MarkMembersDirty(*rec);
     impl.bodies.push_back(std::move(rec));
     ++impl.bodyEpoch;
     // The colliders below may belong to it now.
@@ -206,6 +219,9 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     Impl& impl = *impl_;
     impl.RemoveBody(*rec);
     impl.Unqueue(*rec);
+    if (rec->kinematicMoved) std::erase(impl.kinematicMoves, rec);
+    if (rec->listedDirty) std::erase(impl.dirtyCompounds, rec);
+    impl.Unwatch(rec->watch, nullptr, rec);
     // Its colliders stand alone until the next placement finds them a new owner.
     for (ColliderRecord* c : rec->owned) {
         if (c->role == Role::Standalone && c->inWorld) {
@@ -220,6 +236,8 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     ++impl.bodyEpoch;
     const size_t index = rec->index;
     std::swap(impl.bodies[index], impl.bodies.back());
+    std::swap(impl.bodyChecks[index], impl.bodyChecks.back());
+    impl.bodyChecks.pop_back();
     impl.bodies[index]->index = index;
     impl.bodies.pop_back();
 }

@@ -65,6 +65,12 @@ public:
         size_t movers = 0;       // standalone colliders outside it
     };
     RayTreeCounts RayTrees() const;
+    // Static solids, colliders moved by code and kinematic bodies meet only dynamic bodies and
+    // triggers, so the contact solver is given them only while one is near. On: it is given
+    // every one at every step instead, as a reference for tests.
+    void SetSolverHoldsEverything(bool on);
+    // Solids the contact solver holds besides dynamic bodies and triggers (for tests and benchmarks).
+    size_t SolidsInSolver() const;
     size_t Collider2DCount() const { return colliders2D_.size(); }
 
     // --- for the components ---

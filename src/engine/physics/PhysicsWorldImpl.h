@@ -65,6 +65,11 @@ inline constexpr uint64_t kSettleSyncs = 8;
 inline constexpr size_t kRebuildMin = 64;
 // The mover tree is rebuilt after this many refits (about four seconds of frames).
 inline constexpr int kRefitsPerBuild = 240;
+// Solids that only meet dynamic bodies and triggers are handed to Bullet once their bounds come
+// within this distance of one (see Impl::AdmitNear), and taken back after this many steps far
+// from all of them.
+inline constexpr float kNearMargin = 0.5f;
+inline constexpr uint64_t kFarSteps = 30;
 
 // Keeps a collider out of contact with the body it belongs to.
 struct OwnerFilter : btOverlapFilterCallback {
@@ -81,6 +86,19 @@ struct OwnerFilter : btOverlapFilterCallback {
 }  // namespace physics
 
 struct BodyRecord;
+struct ColliderRecord;
+
+// The colliders and body on one transform, told of its changes: each watched transform has
+// its own, so a change finds them without a search.
+struct TransformWatch final : TransformWatcher {
+    PhysicsWorld::Impl* impl = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderRecord*> colliders;
+    BodyRecord* body = nullptr;
+
+    void TransformChanged(Transform& t) override;
+    void TransformDestroyed(Transform& t) override;
+};
 
 // What the exact ray test of a box, sphere or capsule needs, copied to where a ray walk reads it.
 struct PrimitiveRay {
@@ -123,8 +141,10 @@ struct ColliderRecord {
     int32_t moverSlot = -1;    // in the mover tree, or -1
     uint64_t movedAtSync = 0;  // 0: not moved since it first entered
     bool queued = false;       // waiting in Impl::queuedColliders
-    bool detached = false;     // a static solid: in Bullet's broad phase only, not its object list
-    bool proxyPending = false; // waiting in Impl::newStatics for its broad-phase entry
+    TransformWatch* watch = nullptr;
+    bool detached = false;     // a solid: never in Bullet's object list; in its broad phase while admitted
+    int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
+    uint64_t nearStep = 0;       // the last step it was near a dynamic body or trigger
 };
 
 // A settled collider as the settled ray tree holds it, by slot: what its exact ray test
@@ -164,11 +184,26 @@ struct BodyRecord {
     size_t index = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> object;
-    bool inWorld = false;
+    bool inWorld = false;   // enabled, with its object made
+    bool inBullet = false;  // in Bullet's world: dynamic bodies always, kinematic ones while admitted
+    int64_t admittedIndex = -1;
+    uint64_t nearStep = 0;
+    // A kinematic body outside Bullet: its placement at the step before the last one it moved
+    // in (Bullet's own placement of the last step is in its interpolation transform), for the
+    // velocity Bullet would have given it.
+    btTransform kinematicFrom = btTransform::getIdentity();
+    uint64_t kinematicStep = 0;  // the step of that move
+    float kinematicDt = 0;
+    bool kinematicMoved = false;  // moved since the last step (listed in Impl::kinematicMoves)
+    // The compound's box in the body's frame (RayBounds), until its members change.
+    btVector3 localCentre{0, 0, 0}, localHalf{0, 0, 0};
+    bool localBoundsValid = false;
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
     bool membersDirty = true;
+    bool listedDirty = false;  // in Impl::dirtyCompounds
     bool queued = false;    // waiting in Impl::queuedBodies
+    TransformWatch* watch = nullptr;
     int32_t moverSlot = -1;  // in the mover tree, or -1
     bool activeBeforeStep = false;
     // Settings last given to Bullet (validated).
@@ -204,7 +239,33 @@ struct ContactEvent {
     int count = 0;
 };
 
-struct PhysicsWorld::Impl : TransformWatcher {
+// A collider's fields as its shape was last built from, for the step's look at every collider
+// (they are plain members that code may write): kept side by side by collider index, so the
+// look reads each collider once and nothing else.
+struct FieldCheck {
+    const Collider* collider = nullptr;
+    ColliderRecord* record = nullptr;
+    int8_t kind = -1;  // a box, sphere or capsule (ColliderKind); -1: compare the whole key
+    bool trigger = false;
+    float values[7] = {0, 0, 0, 0, 0, 0, 0};  // centre, then the box's size or the sphere's or capsule's params
+
+    void Take(const physics::ShapeKey& key);
+    bool Changed() const;
+};
+
+// The same for a body's fields, as last given to Bullet.
+struct BodyCheck {
+    const RigidBody* body = nullptr;
+    BodyRecord* record = nullptr;
+    bool taken = false;  // false until the body's object is made
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool kinematic = false, gravity = false, freeze = false;
+
+    void Take(const BodyRecord& b);
+    bool Changed() const;
+};
+
+struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -213,7 +274,10 @@ struct PhysicsWorld::Impl : TransformWatcher {
     physics::OwnerFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<BodyCheck> bodyChecks;  // by body index
+    std::vector<BodyRecord*> dirtyCompounds;  // bodies whose members changed since the last update
     std::vector<physics::BuiltShape> retired;  // shapes a compound may still point at until it is rebuilt
     uint32_t nextColliderId = 1;
     int nextBodyId = 1;
@@ -239,6 +303,9 @@ struct PhysicsWorld::Impl : TransformWatcher {
     // that joined since its build wait beside it in freshMovers (tested one by one).
     physics::RayTree moverTree;
     std::vector<const btCollisionObject*> moverObjects;  // by slot; null once left
+    // By slot: each mover's box, taken as it moves (its object is at hand then), for the refit
+    // before the next query, which then reads them side by side.
+    std::vector<physics::Bounds> moverBoxes;
     std::vector<const btCollisionObject*> freshMovers;
     std::vector<physics::Bounds> freshBounds;  // by fresh index, taken before each query
     std::vector<uint32_t> movedSlots;
@@ -250,15 +317,25 @@ struct PhysicsWorld::Impl : TransformWatcher {
     std::vector<physics::Bounds> scratchBounds;
     std::vector<const btCollisionObject*> scratchObjects;
 
+    // Solids handed to Bullet because they are near a dynamic body or trigger (AdmitNear);
+    // each is a collider or a kinematic body.
+    struct Admitted {
+        ColliderRecord* collider = nullptr;
+        BodyRecord* body = nullptr;
+    };
+    std::vector<Admitted> admitted;
+    uint64_t stepCount = 0;
+    bool holdEverything = false;  // admit every solid at every step (a reference for tests)
+    std::vector<BodyRecord*> kinematicMoves;  // kinematic bodies moved since the last step
+
     // What changed since the last placement update: transforms report here as they change
     // (TransformChanged), so an update visits only these, not every collider.
     std::vector<ColliderRecord*> queuedColliders;
     std::vector<BodyRecord*> queuedBodies;
-    std::unordered_set<Transform*> watched;  // told to forget this world when it goes
+    std::unordered_map<Transform*, std::unique_ptr<TransformWatch>> watches;
     bool quietTransforms = false;  // while the step writes bodies' transforms back
     int dynamicBodies = 0;         // in Bullet's world; none: nothing can need waking
-    // Static solids entered in this update, given their broad-phase entries together.
-    std::vector<ColliderRecord*> newStatics;
+    int kinematicBodies = 0;       // enabled ones, in Bullet or not
 
     // setting up, reporting, resolving hits (PhysicsWorld.cpp)
     Impl();
@@ -275,6 +352,7 @@ struct PhysicsWorld::Impl : TransformWatcher {
     void ValidateBody(BodyRecord& b);
     void SyncBody(BodyRecord& b);
     void RebuildCompound(BodyRecord& b);
+    void MarkMembersDirty(BodyRecord& b);
     void ApplyPending(BodyRecord& b, float dt);
     void AfterStep(BodyRecord& b, float dt);
 
@@ -286,15 +364,17 @@ struct PhysicsWorld::Impl : TransformWatcher {
     void PlaceStandalone(ColliderRecord& c);
     void EnterStandalone(ColliderRecord& c);
     bool UpdateRelative(ColliderRecord& c);
+    bool SetRelative(ColliderRecord& c, const btTransform& next);
     void EnterMember(ColliderRecord& c);
     void SyncCollider(ColliderRecord& c);
     // Everything (fields of every collider and body too) or only what was queued.
     void Sync(bool everything);
     void BalanceTrees();
     bool Pending() const { return !queuedColliders.empty() || !queuedBodies.empty(); }
-    void TransformChanged(Transform& t) override;
-    void TransformDestroyed(Transform& t) override { watched.erase(&t); }
-    void Watch(Transform& t);
+    void Changed(TransformWatch& w);
+    void Forget(Transform& t);
+    TransformWatch& WatchFor(Transform& t);
+    void Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b);
     void Queue(ColliderRecord& c);
     void Queue(BodyRecord& b);
     void Unqueue(ColliderRecord& c);
@@ -302,7 +382,6 @@ struct PhysicsWorld::Impl : TransformWatcher {
     void SetOwner(ColliderRecord& c, BodyRecord* owner);
     void AddStatic(ColliderRecord& c);
     void RemoveStandalone(ColliderRecord& c);
-    void FlushNewStatics();
     // Moves freshly entered static solids to Bullet's fixed tree and balances it now.
     void SettleStatics();
 
@@ -323,6 +402,20 @@ struct PhysicsWorld::Impl : TransformWatcher {
     void MoverMoved(const btCollisionObject* o);
     void MarkSlotMoved(uint32_t slot);
     void UpdateBodyRay(BodyRecord& b);
+
+    // what Bullet holds (PhysicsNearby.cpp)
+    void AdmitNear(float step);
+    void AdmitObject(const btCollisionObject* o);
+    void Admit(ColliderRecord& c);
+    void Admit(BodyRecord& b);
+    void Release(ColliderRecord& c);
+    void Release(BodyRecord& b);
+    void Unlist(int64_t& index);
+    void KinematicMoved(BodyRecord& b);
+    void RecordKinematicMoves(float step);
+    // Its velocity as Bullet would give it after step `lastStep` (the last one by default).
+    Vec3 KinematicVelocity(const BodyRecord& b, bool angular, uint64_t lastStep) const;
+    Vec3 KinematicVelocity(const BodyRecord& b, bool angular) const { return KinematicVelocity(b, angular, stepCount); }
 
     // contacts (PhysicsContacts.cpp)
     void GatherTouches();

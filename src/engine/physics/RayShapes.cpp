@@ -81,6 +81,13 @@ bool RayCapsule(const Vec3& origin, const Vec3& direction, float radius, float h
             }
         }
     }
+    // From outside the side's infinite cylinder, which holds both balls, a hit on the side is
+    // the first entry: the balls need no test.
+    if (found) {
+        t = best;
+        normal = bestNormal;
+        return true;
+    }
     for (const float end : {-halfHeight, halfHeight}) {
         Vec3 centre(0);
         centre[axis] = end;

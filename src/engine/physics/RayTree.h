@@ -65,9 +65,13 @@ public:
 
     // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach;
     // `visit` returns the reach from then on (a nearest-hit query shrinks it). Nearer subtrees
-    // are walked first; subtrees entered beyond the reach are skipped.
-    template <class Visit>
+    // are walked first; subtrees entered beyond the reach are skipped. Unordered: for a visit
+    // that never shrinks the reach (every hit wanted), subtrees in any order, without sorting.
+    template <bool kOrdered = true, class Visit>
     void Cast(const RaySegment& ray, float reach, Visit&& visit) const;
+    // Calls `visit(slot)` for every slot whose box meets `box` (touching counts).
+    template <class Visit>
+    void Overlap(const Bounds& box, Visit&& visit) const;
 
 private:
     static constexpr int kWidth = 4;
@@ -106,7 +110,7 @@ void RayTree::RefitAll(BoxOf&& box) {
     }
 }
 
-template <class Visit>
+template <bool kOrdered, class Visit>
 void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
     if (nodes_.empty()) return;
     // Near and far planes chosen by the direction's signs: no min/max per box.
@@ -125,7 +129,7 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
     stackEntry[top++] = 0;
     while (top > 0) {
         --top;
-        if (stackEntry[top] > reach) continue;
+        if (kOrdered && stackEntry[top] > reach) continue;
         const Node& n = nodes_[stack[top]];
         alignas(16) float enter[kWidth], leave[kWidth];
 #if defined(__SSE2__)
@@ -157,6 +161,10 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
                 reach = visit(static_cast<uint32_t>(~c), reach);
                 continue;
             }
+            if (!kOrdered) {
+                stack[top++] = static_cast<uint32_t>(c);
+                continue;
+            }
             int at = top++;
             while (at > base && stackEntry[at - 1] < enter[i]) {
                 stack[at] = stack[at - 1];
@@ -165,6 +173,25 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
             }
             stack[at] = static_cast<uint32_t>(c);
             stackEntry[at] = enter[i];
+        }
+    }
+}
+
+template <class Visit>
+void RayTree::Overlap(const Bounds& box, Visit&& visit) const {
+    if (nodes_.empty()) return;
+    uint32_t stack[kStack];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        for (int i = 0; i < n.count; ++i) {
+            if (!(n.bounds[0][i] <= box.hi.x && n.bounds[3][i] >= box.lo.x && n.bounds[1][i] <= box.hi.y &&
+                  n.bounds[4][i] >= box.lo.y && n.bounds[2][i] <= box.hi.z && n.bounds[5][i] >= box.lo.z))
+                continue;
+            const int32_t c = n.child[i];
+            if (c < 0) visit(static_cast<uint32_t>(~c));
+            else stack[top++] = static_cast<uint32_t>(c);
         }
     }
 }

@@ -70,9 +70,9 @@ public:
 private:
     friend class PhysicsWorld;
     struct Pending {
+        bool any = false;  // first: every step reads it, beside the fields above
         Vec3 force{0}, acceleration{0}, impulse{0}, velocityChange{0};
         Vec3 torque{0}, angularAcceleration{0}, angularImpulse{0}, angularVelocityChange{0};
-        bool any = false;
     };
     void AddLinear(const Vec3& v, ForceMode mode);
     void AddAngular(const Vec3& v, ForceMode mode);

@@ -12,12 +12,6 @@
 
 namespace vx::physics {
 
-bool WithinLimits(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
-bool WithinLimits(const Vec3& v) { return WithinLimits(v.x) && WithinLimits(v.y) && WithinLimits(v.z); }
-bool WithinLimits(const Quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 bool CheckShapeLimits(const Collider& collider, BuiltShape& shape) {
     if (!shape.shape) return false;
     btVector3 lo, hi;
