@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Recorder.h"
 #include "app/RunOptions.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/Script.h"
@@ -33,6 +34,10 @@ public:
     // A limit was reached, the game quit, or the --until-scene scene became active.
     bool Finished() const;
     double UnscaledSeconds() const { return elapsed_; }
+    // Headless, each frame's unscaled time: 1 / --fps, or the rate a recording was made at.
+    float FrameTime() const { return static_cast<float>(1.0 / options_.fps); }
+    // The seed the run's generator started from (--seed, a recording's, or the clock's).
+    uint64_t seed() const { return seed_; }
     // Quits the game, writes the report and closes everything; returns the exit code.
     int End(Json* report = nullptr);
 
@@ -43,21 +48,28 @@ public:
     Autoplay* bot() { return bot_.get(); }
 
 private:
-    bool OpenScript();
+    bool ReadScript(std::string& text);
+    void TakeRecordedRun(const std::string& scriptText);
+    void StartRecording(const std::string& scene);
     void RunDueCommands();
+    void PlayNextLevel();
 
     RunOptions options_;
     std::unique_ptr<World> world_;
     SceneManager* scenes_ = nullptr;
     std::unique_ptr<Autoplay> bot_;
+    std::unique_ptr<Recorder> recorder_;
+    uint64_t seed_ = 0;
     Script script_;
     size_t nextCommand_ = 0;
     double elapsed_ = 0;
+    double levelStart_ = 0;  // --autoplay-chain: when the level being played began
     long framesRun_ = 0;
     bool begun_ = false;
     bool untilReached_ = false;
     Json sceneLog_ = Json::array();
     Json dumps_ = Json::array();
+    Json rounds_ = Json::array();  // --autoplay-chain: the bot's report of each level played
 };
 
 }  // namespace vx::app

@@ -26,7 +26,7 @@ struct DesktopOptions {
     WindowSettings window;
     std::string screenshot;     // PNG written once game time reaches screenshotAt
     double screenshotAt = 0;
-    float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
+    double fixedFps = 0;        // > 0: every frame advances exactly 1 / fixedFps, as headless
     bool sound = true;
 };
 
