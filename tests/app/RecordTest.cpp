@@ -304,3 +304,33 @@ TEST_F(RecordTest, EntityAndTransformDumpEveryMemberAtOnce) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+using AutoplayChainTest = RecordTest;
+
+// A level that neither ends gives way after the headless limit to the next level of the build
+// order; after the last comes the first again, in the same process.
+TEST_F(AutoplayChainTest, LevelsFollowTheBuildOrderRoundAndRound) {
+    temp.Write("installed/build-order.json", R"(["Menu", "Level1", "Level2"])");
+    for (const char* scene : {"Menu", "Level1", "Level2"})
+        temp.Write(std::string("installed/scenes/") + scene + ".json", R"({"entities": [{"name": "A"}]})");
+    app::RunOptions o;
+    o.installedData = temp.path() + "/installed";
+    o.scene = "Level2";
+    o.autoplay = true;
+    o.autoplayChain = true;
+    o.fps = 10;
+    o.seconds = 2.5 * app::kHeadlessLimitSeconds;
+    const Json report = Run(o);
+    std::vector<std::string> loaded, rounds;
+    for (const Json& s : report["scenes"]) loaded.push_back(s["name"]);
+    for (const Json& r : report["autoplayRounds"]) rounds.push_back(r["scene"]);
+    EXPECT_THAT(loaded, ElementsAreArray({"Level2", "Level1", "Level2"}));
+    EXPECT_THAT(rounds, ElementsAreArray({"Level2", "Level1"}));
+    EXPECT_EQ(report["autoplayRounds"][0]["result"], "timeout");
+}
+
+}  // namespace
+}  // namespace vx::test
