@@ -2,9 +2,14 @@
 // The seed reaches the game's draws in the window as headless.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +71,117 @@ TEST(RecordWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     EXPECT_GT(w["dumps"][0]["value"].get<int>(), 0) << "the bot killed nobody in the window: a weak check";
     for (const char* key : {"frames", "seconds", "scene", "scenes", "dumps"}) EXPECT_EQ(w[key], h[key]) << key;
     EXPECT_EQ(GameLog(w), GameLog(h));
+}
+
+// Real X events through the XTest extension, as a person's mouse and keyboard send them; the
+// libraries are opened at run time (only their run-time packages are installed).
+class FakeX {
+public:
+    ~FakeX() {
+        if (display_) closeDisplay_(display_);
+        if (xtst_) dlclose(xtst_);
+        if (x11_) dlclose(x11_);
+    }
+    bool Open() {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_) return false;
+        openDisplay_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+        closeDisplay_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+        keysym_ = reinterpret_cast<unsigned long (*)(const char*)>(dlsym(x11_, "XStringToKeysym"));
+        keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
+        auto* widthOf = reinterpret_cast<int (*)(void*, int)>(dlsym(x11_, "XDisplayWidth"));
+        auto* heightOf = reinterpret_cast<int (*)(void*, int)>(dlsym(x11_, "XDisplayHeight"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        if (!openDisplay_ || !closeDisplay_ || !flush_ || !keysym_ || !keycode_ || !widthOf || !heightOf ||
+            !motion_ || !button_ || !key_)
+            return false;
+        display_ = openDisplay_(nullptr);
+        if (!display_) return false;
+        width = widthOf(display_, 0);
+        height = heightOf(display_, 0);
+        return true;
+    }
+    void Move(int x, int y) { motion_(display_, 0, x, y, 0), flush_(display_); }
+    void Button(bool down) { button_(display_, 1, down, 0), flush_(display_); }
+    void Key(const char* name, bool down) { key_(display_, keycode_(display_, keysym_(name)), down, 0), flush_(display_); }
+
+    int width = 0, height = 0;
+
+private:
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    void* (*openDisplay_)(const char*) = nullptr;
+    int (*closeDisplay_)(void*) = nullptr;
+    int (*flush_)(void*) = nullptr;
+    unsigned long (*keysym_)(const char*) = nullptr;
+    unsigned char (*keycode_)(void*, unsigned long) = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+    int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// A person at the window: drags across the middle (aiming), the scope key, the fire key, for as
+// long as the game runs. Whatever frames they land in, the recording has them there.
+TEST(RecordWindow, APersonsMouseAndKeysReplayHeadlessToTheSameState) {
+    FakeX x;
+    if (!x.Open()) GTEST_SKIP() << "no XTest on this display (libXtst.so.6): nothing can send real input";
+    TempFolder temp;
+    const std::string checks = temp.path() + "/checks.script";
+    std::ofstream(checks) << "39 dump PlayerHelicopter/AimRig:Transform.*\n"
+                             "39 dump *:CamZoom.zooming\n"
+                             "39 dump HUD/BulletsText:Text.text\n"
+                             "39 dump *:GameManager.playerHealth\n";
+    const std::string recording = temp.path() + "/person.rec";
+    std::atomic<bool> done = false;
+    BinaryRun window;
+    std::thread game([&] {
+        window = RunBinary("--scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 --no-sound "
+                           "--data-dir " + temp.path() + "/w --record " + recording + " --script " + checks +
+                           " --report " + temp.path() + "/w.json");
+        done = true;
+    });
+    const int cx = x.width / 2, cy = x.height / 2;  // the window opens in the middle of the screen
+    for (int i = 0; !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        switch (i % 12) {
+            case 0: x.Move(cx, cy), x.Button(true); break;
+            case 1: case 2: case 3: x.Move(cx + 25 * (i % 12), cy - 10 * (i % 12)); break;
+            case 4: x.Button(false); break;
+            case 6: x.Key("z", true); break;
+            case 7: x.Key("z", false); break;
+            case 8: x.Key("Control_L", true); break;
+            case 11: x.Key("Control_L", false); break;
+            default: break;
+        }
+    }
+    game.join();
+    ASSERT_EQ(window.code, 0) << window.output;
+    const std::string recorded = ReadText(recording);
+    for (const char* line : {" pointer-down ", " pointer-move ", " key-down Z\n", " key-down LeftControl\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << "no '" << line << "' in the recording";
+
+    std::ofstream(temp.path() + "/replay.script") << recorded << ReadText(checks);
+    const BinaryRun replay = RunBinary("--headless --script " + temp.path() + "/replay.script --data-dir " +
+                                       temp.path() + "/h --report " + temp.path() + "/h.json");
+    ASSERT_EQ(replay.code, 0) << replay.output;
+    const Json w = ReadJson(temp.path() + "/w.json"), h = ReadJson(temp.path() + "/h.json");
+    ASSERT_TRUE(w.is_object() && h.is_object());
+    for (const char* key : {"frames", "seconds", "scene", "scenes", "dumps"}) EXPECT_EQ(w[key], h[key]) << key;
+    EXPECT_EQ(GameLog(w), GameLog(h));
+
+    // Without the person the view ends elsewhere: the replay repeated what the input did.
+    const BinaryRun idle = RunBinary("--headless --scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 "
+                                     "--script " + checks + " --data-dir " + temp.path() + "/i --report " +
+                                     temp.path() + "/i.json");
+    ASSERT_EQ(idle.code, 0) << idle.output;
+    const Json i = ReadJson(temp.path() + "/i.json");
+    ASSERT_TRUE(i.is_object());
+    EXPECT_NE(i["dumps"][0]["value"]["eulerAngles"], w["dumps"][0]["value"]["eulerAngles"]);
 }
 
 TEST(RecordWindow, TheSeedDecidesTheGamesDrawsInTheWindowAsHeadless) {
