@@ -194,9 +194,15 @@ void Session::Frame(float unscaledDt) {
 // The level scenes of the build order, the one after the current first (round to the start).
 void Session::PlayNextLevel() {
     static const std::regex level("Level[0-9]{1,6}");
-    Json round = bot_->Report();
-    round["scene"] = scenes_->activeScene();
-    rounds_.push_back(std::move(round));
+    const Json report = bot_->Report();
+    rounds_.push_back({{"scene", scenes_->activeScene()}, {"result", report["result"]},
+                       {"seconds", report["seconds"]}, {"kills", report["kills"]}});
+    // A chained run goes on for hours: the report's log lines, sounds and dumps are the last
+    // level's, so that what it keeps does not grow with every level (the log file has them all).
+    Log::ClearLines();
+    if (Audio* audio = world_->FindSystem<Audio>())
+        if (RecordingAudioOutput* rec = audio->recording()) rec->Clear();
+    dumps_ = Json::array();
     std::vector<std::string> levels;
     for (const std::string& s : SceneFiles::ReadBuildOrder().scenes)
         if (std::regex_match(s, level)) levels.push_back(s);
