@@ -54,7 +54,7 @@ TEST(RecordWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     // The bot's fingers and presses and whatever the display sends (pointer moves) go through
     // the window's input path, the same one a player's mouse takes.
     const std::string recording = temp.path() + "/session.rec";
-    const BinaryRun window = RunBinary("--scene Level1 --autoplay --fps 30 --seed 3 --seconds 36 --width 640 "
+    const Outcome window = Vexhold("--scene Level1 --autoplay --fps 30 --seed 3 --seconds 36 --width 640 "
                                        "--height 400 --no-sound --data-dir " + temp.path() + "/w --record " +
                                        recording + " --script " + checks + " --report " + temp.path() + "/w.json");
     ASSERT_EQ(window.code, 0) << window.output;
@@ -63,7 +63,7 @@ TEST(RecordWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     EXPECT_NE(recorded.find("0 screen-size 640 400\n"), std::string::npos) << recorded.substr(0, 300);
 
     std::ofstream(temp.path() + "/replay.script") << recorded << ReadText(checks);
-    const BinaryRun replay = RunBinary("--headless --script " + temp.path() + "/replay.script --data-dir " +
+    const Outcome replay = Vexhold("--headless --script " + temp.path() + "/replay.script --data-dir " +
                                        temp.path() + "/h --report " + temp.path() + "/h.json");
     ASSERT_EQ(replay.code, 0) << replay.output;
 
@@ -139,9 +139,9 @@ TEST(RecordWindow, APersonsMouseAndKeysReplayHeadlessToTheSameState) {
                              "39 dump *:GameManager.playerHealth\n";
     const std::string recording = temp.path() + "/person.rec";
     std::atomic<bool> done = false;
-    BinaryRun window;
+    Outcome window;
     std::thread game([&] {
-        window = RunBinary("--scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 --no-sound "
+        window = Vexhold("--scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 --no-sound "
                            "--data-dir " + temp.path() + "/w --record " + recording + " --script " + checks +
                            " --report " + temp.path() + "/w.json");
         done = true;
@@ -167,7 +167,7 @@ TEST(RecordWindow, APersonsMouseAndKeysReplayHeadlessToTheSameState) {
         EXPECT_NE(recorded.find(line), std::string::npos) << "no '" << line << "' in the recording";
 
     std::ofstream(temp.path() + "/replay.script") << recorded << ReadText(checks);
-    const BinaryRun replay = RunBinary("--headless --script " + temp.path() + "/replay.script --data-dir " +
+    const Outcome replay = Vexhold("--headless --script " + temp.path() + "/replay.script --data-dir " +
                                        temp.path() + "/h --report " + temp.path() + "/h.json");
     ASSERT_EQ(replay.code, 0) << replay.output;
     const Json w = ReadJson(temp.path() + "/w.json"), h = ReadJson(temp.path() + "/h.json");
@@ -176,7 +176,7 @@ TEST(RecordWindow, APersonsMouseAndKeysReplayHeadlessToTheSameState) {
     EXPECT_TRUE(WindowLogHolds(w, h)) << "window log " << w["log"].dump() << "\nreplay log " << h["log"].dump();
 
     // Without the person the view ends elsewhere: the replay repeated what the input did.
-    const BinaryRun idle = RunBinary("--headless --scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 "
+    const Outcome idle = Vexhold("--headless --scene Level1 --fps 30 --seed 2 --seconds 40 --width 640 --height 400 "
                                      "--script " + checks + " --data-dir " + temp.path() + "/i --report " +
                                      temp.path() + "/i.json");
     ASSERT_EQ(idle.code, 0) << idle.output;
@@ -200,7 +200,7 @@ TEST(RecordWindow, TheSeedDecidesTheGamesDrawsInTheWindowAsHeadless) {
     std::ofstream(script) << "0 dump Picker:RandomlyActivate.randomObjectNumber\n";
     auto pick = [&](bool headless, int seed) {
         const std::string report = temp.path() + "/r.json";
-        const BinaryRun run = RunBinary(std::string(headless ? "--headless " : "") + "--scene " + scene +
+        const Outcome run = Vexhold(std::string(headless ? "--headless " : "") + "--scene " + scene +
                                         " --seed " + std::to_string(seed) + " --frames 2 --fps 30 --width 320 "
                                         "--height 200 --no-sound --script " + script + " --data-dir " + temp.path() +
                                         "/d --report " + report);

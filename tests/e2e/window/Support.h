@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -73,23 +72,6 @@ struct Image {
         return double(hits) / double((x1 - x0) * (y1 - y0));
     }
 };
-
-// The game binary with these arguments; its exit code and what it printed.
-struct BinaryRun {
-    int code = -1;
-    std::string output;
-};
-inline BinaryRun RunBinary(const std::string& args) {
-    const std::string command = std::string(VEXHOLD_BINARY) + " " + args + " 2>&1";
-    BinaryRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 inline bool IsRed(const uint8_t* p) { return p[0] > 100 && p[1] < 40 && p[2] < 40; }
 inline bool IsBlue(const uint8_t* p) { return p[2] > 200 && p[0] < 30 && p[1] < 30; }
