@@ -24,9 +24,12 @@ Script lines: <seconds since start, unscaled> <command> <arguments>; '#' starts 
   PATH:Entity.activeSelf|activeInHierarchy  PATH:Transform.position|localPosition|eulerAngles|
   localEulerAngles|localScale|lossyScale (set and dump)
   background  foreground  quit
-  touch-down ID X Y  touch-move ID X Y  touch-up ID  pointer-down X Y  pointer-up X Y
-  key-down NAME  key-up NAME  press PATH  release PATH  click PATH
-  pad-axis LeftX|LeftY|RightX|RightY|LeftTrigger|RightTrigger VALUE   pad-button NAME down|up
+  touch-down ID X Y  touch-move ID X Y  touch-up ID  touch-cancel ID
+  pointer-down X Y [BUTTON]  pointer-up X Y [BUTTON]  pointer-move X Y  pointer-touch on|off
+  key-down NAME  key-up NAME  press PATH  release PATH  click PATH  screen-size W H
+  pad-axis LeftX|LeftY|RightX|RightY|LeftTrigger|RightTrigger VALUE   pad-button NAME down|up  pad-release
+Lines "#! seed N", "#! fps N", "#! screen W H", "#! scene NAME", "#! pref KEY=VALUE" (a --record
+file starts with them) apply unless the command line gives the same option.
 PATH is entity names joined by '/' from a scene root; '*' is the first active entity with that
 component type. VALUE is JSON text, or a bare word taken as a string.)";
 
@@ -141,6 +144,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
         ->type_name("NAME");
     app.add_option("--script", o.script, "Timed input and commands (see below)")->type_name("FILE")->check(kScriptFile);
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_flag("--autoplay-chain", o.autoplayChain, "Headless, with --autoplay: after each level the bot plays the "
+                                                     "next level of the build order, round and round, until a limit");
     app.add_option("--autoplay-miss", o.autoplayMiss, "The bot aims this many degrees off (a poor player)")
         ->type_name("DEG");
     app.add_option("--report", o.report, "Write a JSON report of the run ('-' for standard output)")
@@ -153,8 +158,13 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
     app.add_option("--at", o.screenshotAt, "Window: game time of the screenshot, seconds (default 0)")
         ->type_name("S")
         ->check(kFinite & CLI::NonNegativeNumber.description(""));
-    app.add_option("--width", o.width, "Screen width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
-    app.add_option("--height", o.height, "Screen height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
+    app.add_option("--record", o.record, "Write every input of the run to FILE as a script that --script "
+                                         "plays again headless (with the seed and frame rate)")
+        ->type_name("FILE");
+    auto* widthOpt =
+        app.add_option("--width", o.width, "Screen width (default 1280)")->type_name("N")->check(CLI::Range(160, 16384));
+    auto* heightOpt =
+        app.add_option("--height", o.height, "Screen height (default 800)")->type_name("N")->check(CLI::Range(100, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen");
     app.add_flag_callback("--no-vsync", [&o] { o.vsync = false; }, "Window: do not wait for the screen's refresh");
     app.add_flag_callback("--no-sound", [&o] { o.sound = false; }, "Window: do not open a sound device");
@@ -174,6 +184,7 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
     if (*secondsOpt) o.seconds = seconds;
     if (*framesOpt) o.frames = frames;
     o.fixedStep = bool(*fpsOpt);
+    o.sizeGiven = *widthOpt || *heightOpt;
     return -1;
 }
 

@@ -1,5 +1,8 @@
 #include "app/EntityMembers.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/Codec.h"
 #include "engine/Entity.h"
 #include "engine/Reflection.h"
@@ -10,18 +13,29 @@ namespace {
 
 Json Write(const Vec3& v) { return Codec<Vec3>::Write(v, GlobalWriteContext()); }
 
+const char* const kEntityMembers[] = {"activeSelf", "activeInHierarchy"};
+const char* const kTransformMembers[] = {"position",         "localPosition", "eulerAngles",
+                                         "localEulerAngles", "localScale",    "lossyScale"};
+
 }  // namespace
 
 bool IsEntityMember(const std::string& type, const std::string& member) {
-    if (type == "Entity") return member == "activeSelf" || member == "activeInHierarchy";
-    if (type == "Transform")
-        return member == "position" || member == "localPosition" || member == "eulerAngles" ||
-               member == "localEulerAngles" || member == "localScale" || member == "lossyScale";
+    auto among = [&](const auto& names) { return std::find(std::begin(names), std::end(names), member) != std::end(names); };
+    if (type == "Entity") return member == "*" || among(kEntityMembers);
+    if (type == "Transform") return member == "*" || among(kTransformMembers);
     return false;
 }
 
 std::optional<Json> GetEntityMember(Entity& e, const std::string& type, const std::string& member) {
     if (!IsEntityMember(type, member)) return std::nullopt;
+    if (member == "*") {  // every one at once
+        Json all = Json::object();
+        if (type == "Entity")
+            for (const char* m : kEntityMembers) all[m] = *GetEntityMember(e, type, m);
+        else
+            for (const char* m : kTransformMembers) all[m] = *GetEntityMember(e, type, m);
+        return all;
+    }
     const Transform& t = e.transform();
     if (member == "activeSelf") return Json(e.IsActiveSelf());
     if (member == "activeInHierarchy") return Json(e.IsActiveInHierarchy());
@@ -41,6 +55,7 @@ std::string SetEntityMember(Entity& e, const std::string& type, const std::strin
         return err;
     }
     if (member == "activeInHierarchy" || member == "lossyScale") return type + "." + member + " is read-only";
+    if (member == "*") return type + ".* can be dumped, not set";
     Vec3 v{0};
     std::string err = Codec<Vec3>::Read(v, value, GlobalReadContext());
     if (!err.empty()) return err;

@@ -1,8 +1,8 @@
 #pragma once
 // What a script may read and set of any entity besides its components' fields:
-// "PATH:Entity.activeSelf" (settable), "PATH:Entity.activeInHierarchy", and "PATH:Transform.X"
+// "PATH:Entity.activeSelf" (settable), "PATH:Entity.activeInHierarchy", "PATH:Transform.X"
 // for position, localPosition, eulerAngles, localEulerAngles, localScale (settable) and
-// lossyScale.
+// lossyScale; "PATH:Entity.*" and "PATH:Transform.*" dump all of them at once.
 #include <optional>
 #include <string>
 

@@ -25,15 +25,18 @@ struct RunOptions {
     std::string untilScene;
     std::string script;
     bool autoplay = false;
-    float autoplayMiss = 0;  // degrees the bot's aim is off, to show that a bad player loses
+    float autoplayMiss = 0;
+    bool autoplayChain = false;  // headless: after each level the bot plays the next one, round and round  // degrees the bot's aim is off, to show that a bad player loses
     std::string report;  // file, "-" for standard output, empty for none
     bool profileStartup = false;  // log how long each start-up step took
+    std::string record;  // file the run's inputs are written to as a script; empty for none
 
     // The window only.
     bool fixedStep = false;   // --fps given: every frame advances exactly 1 / fps
     std::string screenshot;   // PNG of the window once game time reaches screenshotAt
     double screenshotAt = 0;
     int width = 1280, height = 800;  // window size in screen coordinates; headless, the screen's
+    bool sizeGiven = false;          // --width or --height given (else a recording's size applies)
     bool fullscreen = false;
     bool vsync = true;
     bool sound = true;

@@ -275,6 +275,11 @@ std::string CheckPadButton(const ScriptCommand& c) {
     return {};
 }
 
+std::string CheckOnOff(const ScriptCommand& c) {
+    if (c.args[0] != "on" && c.args[0] != "off") return "expected on or off, got '" + c.args[0] + "'";
+    return {};
+}
+
 std::map<std::string, CommandSpec, std::less<>>& Commands() {
     static std::map<std::string, CommandSpec, std::less<>> table = [] {
         std::map<std::string, CommandSpec, std::less<>> t;
@@ -296,11 +301,23 @@ std::map<std::string, CommandSpec, std::less<>>& Commands() {
         }};
         t["touch-up"] = {"touch-up ID", 1, 1, CheckNumbers,
                          [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).TouchUp(IntArg(c, 0)); }};
-        t["pointer-down"] = {"pointer-down X Y", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
-            InputOf(h).PointerDown(FloatArg(c, 0), FloatArg(c, 1));
+        t["touch-cancel"] = {"touch-cancel ID", 1, 1, CheckNumbers,
+                             [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).TouchCancel(IntArg(c, 0)); }};
+        t["pointer-down"] = {"pointer-down X Y [BUTTON]", 2, 3, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).PointerDown(FloatArg(c, 0), FloatArg(c, 1), c.args.size() > 2 ? IntArg(c, 2) : 0);
         }};
-        t["pointer-up"] = {"pointer-up X Y", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
-            InputOf(h).PointerUp(FloatArg(c, 0), FloatArg(c, 1));
+        t["pointer-up"] = {"pointer-up X Y [BUTTON]", 2, 3, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).PointerUp(FloatArg(c, 0), FloatArg(c, 1), c.args.size() > 2 ? IntArg(c, 2) : 0);
+        }};
+        t["pointer-move"] = {"pointer-move X Y", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).PointerMove(FloatArg(c, 0), FloatArg(c, 1));
+        }};
+        // The desktop without a touch device: the mouse's left button is also finger 0.
+        t["pointer-touch"] = {"pointer-touch on|off", 1, 1, CheckOnOff, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).settings.pointerActsAsTouch = c.args[0] == "on";
+        }};
+        t["screen-size"] = {"screen-size WIDTH HEIGHT", 2, 2, CheckNumbers, [](ScriptHost& h, const ScriptCommand& c) {
+            InputOf(h).SetScreenSize(IntArg(c, 0), IntArg(c, 1));
         }};
         t["key-down"] = {"key-down NAME", 1, 1, nullptr,
                          [](ScriptHost& h, const ScriptCommand& c) { InputOf(h).KeyDown(c.args[0]); }};
@@ -312,6 +329,8 @@ std::map<std::string, CommandSpec, std::less<>>& Commands() {
         t["pad-button"] = {"pad-button NAME down|up", 2, 2, CheckPadButton, [](ScriptHost& h, const ScriptCommand& c) {
             h.world().GetSystem<Gamepad>().SetButton(c.args[0], c.args[1] == "down");
         }};
+        t["pad-release"] = {"pad-release", 0, 0, nullptr,
+                            [](ScriptHost& h, const ScriptCommand&) { h.world().GetSystem<Gamepad>().Release(); }};
         t["press"] = {"press PATH", 1, 1, nullptr, [](ScriptHost& h, const ScriptCommand& c) {
             if (!UiOf(h).Press(c.args[0])) Log::Warning("script line {}: press {} had no effect", c.line, c.args[0]);
         }};

@@ -1,6 +1,9 @@
 #include "app/Session.h"
 #include "app/StartupProfile.h"
 
+#include "app/FrontEnd.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -65,8 +68,12 @@ void Session::Prepare() {
 bool Session::Begin() {
     Prepare();
     const std::string& dataFolder = Paths::PersistentDataPath();
-    if (options_.seed) Random::Seed(*options_.seed);
-    else Random::SeedFromClock();
+    // A recorded script says how its run was started: read it before anything it sets.
+    std::string scriptText;
+    const bool scriptRead = ReadScript(scriptText);
+    if (scriptRead) TakeRecordedRun(scriptText);
+    seed_ = options_.seed ? *options_.seed : Random::ClockSeed();
+    Random::Seed(seed_);
 
     Prefs::Open(dataFolder);
     for (const std::string& pref : options_.prefs) {
@@ -89,9 +96,10 @@ bool Session::Begin() {
         if (begun_ && !options_.untilScene.empty() && name == options_.untilScene) untilReached_ = true;
     });
 
-    if (!OpenScript()) return false;
-    if (options_.autoplay)
-        bot_ = std::make_unique<Autoplay>(*world_, botInputs_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
+    if (!scriptRead) return false;  // after the world exists, so the report carries the reason
+    script_ = ParseScript(scriptText);
+    for (const std::string& e : script_.errors) Log::Error("{}", e);
+    if (options_.autoplay) bot_ = std::make_unique<Autoplay>(*world_, botInputs_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -106,12 +114,13 @@ bool Session::Begin() {
     StartupProfile::Mark("data folder, preferences, world");
     if (!scenes_->LoadSceneNow(scene)) return false;
     StartupProfile::Mark("first scene loaded");
+    if (!options_.record.empty()) StartRecording(scene);
     begun_ = true;
     RunDueCommands();
     return true;
 }
 
-bool Session::OpenScript() {
+bool Session::ReadScript(std::string& text) {
     if (options_.script.empty()) return true;
     std::error_code ec;
     if (std::filesystem::is_directory(options_.script, ec)) {
@@ -124,7 +133,6 @@ bool Session::OpenScript() {
         return false;
     }
     // Read in pieces up to the limit: the file may be a device or a pipe of no known size.
-    std::string text;
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
@@ -133,9 +141,43 @@ bool Session::OpenScript() {
             return false;
         }
     }
-    script_ = ParseScript(text);
-    for (const std::string& e : script_.errors) Log::Error("{}", e);
     return true;
+}
+
+// The settings a recording starts with apply where the command line is silent.
+void Session::TakeRecordedRun(const std::string& scriptText) {
+    std::vector<std::string> errors;
+    const RecordedRun run = ReadRecordedRun(scriptText, errors);
+    for (const std::string& e : errors) Log::Error("{}", e);
+    if (run.seed && !options_.seed) options_.seed = run.seed;
+    else if (run.seed && *run.seed != *options_.seed)
+        Log::Warning("the script was recorded with seed {}; --seed {} replaces it", *run.seed, *options_.seed);
+    if (run.fps && !options_.fixedStep) {
+        options_.fps = *run.fps;
+        options_.fixedStep = true;
+    } else if (run.fps && *run.fps != options_.fps) {
+        Log::Warning("the script was recorded at {} frames a second; --fps {} replaces it", *run.fps, options_.fps);
+    }
+    if (run.width && !options_.sizeGiven) {
+        options_.width = *run.width;
+        options_.height = *run.height;
+    }
+    if (!run.scene.empty() && options_.scene.empty()) options_.scene = run.scene;
+    options_.prefs.insert(options_.prefs.begin(), run.prefs.begin(), run.prefs.end());
+}
+
+void Session::StartRecording(const std::string& scene) {
+    recorder_ = std::make_unique<Recorder>(*world_, [this] { return elapsed_; });
+    RecordedRun run;
+    run.seed = seed_;
+    // The window's frames take their measured time unless --fps fixed it.
+    if (options_.headless || options_.fixedStep) run.fps = options_.fps;
+    const Input& input = world_->GetSystem<Input>();
+    run.width = input.screenWidth();
+    run.height = input.screenHeight();
+    run.scene = scene;
+    run.prefs = options_.prefs;
+    recorder_->Open(options_.record, run);
 }
 
 void Session::RunDueCommands() {
@@ -172,11 +214,45 @@ bool Session::BotInputs::Click(const std::string& path) {
 }
 
 void Session::Frame(float unscaledDt) {
+    if (recorder_) recorder_->BeforeFrame();
     world_->Step(unscaledDt);
     ++framesRun_;
     elapsed_ += unscaledDt;
     if (bot_) bot_->Frame();
+    // A chained level that neither ends in won nor lost gives way after the headless limit.
+    if (bot_ && options_.autoplayChain && options_.headless &&
+        (bot_->Done() || elapsed_ - levelStart_ >= kHeadlessLimitSeconds))
+        PlayNextLevel();
     RunDueCommands();
+    if (recorder_) recorder_->AfterFrame();
+}
+
+// The level scenes of the build order, the one after the current first (round to the start).
+void Session::PlayNextLevel() {
+    static const std::regex level("Level[0-9]{1,6}");
+    const Json report = bot_->Report();
+    rounds_.push_back({{"scene", scenes_->activeScene()}, {"result", report["result"]},
+                       {"seconds", report["seconds"]}, {"kills", report["kills"]}});
+    // A chained run goes on for hours: the report's log lines, sounds and dumps are the last
+    // level's, so that what it keeps does not grow with every level (the log file has them all).
+    Log::ClearLines();
+    if (Audio* audio = world_->FindSystem<Audio>())
+        if (RecordingAudioOutput* rec = audio->recording()) rec->Clear();
+    dumps_ = Json::array();
+    std::vector<std::string> levels;
+    for (const std::string& s : SceneFiles::ReadBuildOrder().scenes)
+        if (std::regex_match(s, level)) levels.push_back(s);
+    if (levels.empty()) {
+        Log::Error("--autoplay-chain: the build order lists no level scene");
+        world_->Quit();
+        return;
+    }
+    const auto at = std::find(levels.begin(), levels.end(), scenes_->activeScene());
+    const std::string next = at == levels.end() || at + 1 == levels.end() ? levels.front() : *(at + 1);
+    bot_ = std::make_unique<Autoplay>(*world_, botInputs_, AutoplaySettings{.missDegrees = options_.autoplayMiss});
+    ChooseLevelOf(next);
+    levelStart_ = elapsed_;
+    if (!scenes_->LoadSceneNow(next)) world_->Quit();
 }
 
 bool Session::Finished() const {
@@ -210,6 +286,7 @@ Json Session::BuildReport() const {
     if (Audio* audio = world_ ? world_->FindSystem<Audio>() : nullptr)
         if (RecordingAudioOutput* rec = audio->recording()) report["audio"] = rec->ToJson();
     if (bot_) report["autoplay"] = bot_->Report();
+    if (options_.autoplayChain) report["autoplayRounds"] = rounds_;
     for (const auto& [key, section] : Sections())
         if (section && world_) report[key] = section(*world_);
     return report;
@@ -219,13 +296,15 @@ int Session::End(Json* reportOut) {
     if (!world_) return 1;
     const bool ok = begun_;
     if (!world_->QuitRequested()) world_->Quit();
+    const bool recorded = !recorder_ || recorder_->Close();
+    recorder_.reset();
     Json report = BuildReport();
     bot_.reset();
     world_.reset();
     scenes_ = nullptr;
     Prefs::Close();
     Log::SetFile("");
-    int code = ok ? 0 : 1;
+    int code = ok && recorded ? 0 : 1;
     const std::string text = JsonText::Dump(report, 2) + "\n";
     if (options_.report == "-") {
         std::cout << text << std::flush;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Recorder.h"
 #include "app/RunOptions.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/Script.h"
@@ -38,6 +39,10 @@ public:
     bool Finished() const;
     double UnscaledSeconds() const { return elapsed_; }
     long FramesRun() const { return framesRun_; }
+    // Headless, each frame's unscaled time: 1 / --fps, or the rate a recording was made at.
+    float FrameTime() const { return static_cast<float>(1.0 / options_.fps); }
+    // The seed the run's generator started from (--seed, a recording's, or the clock's).
+    uint64_t seed() const { return seed_; }
     // Quits the game, writes the report and closes everything; returns the exit code.
     int End(Json* report = nullptr);
 
@@ -63,8 +68,11 @@ private:
         Session& session_;
     };
 
-    bool OpenScript();
+    bool ReadScript(std::string& text);
+    void TakeRecordedRun(const std::string& scriptText);
+    void StartRecording(const std::string& scene);
     void RunDueCommands();
+    void PlayNextLevel();
     void Count(const std::string& command) { commandCounts_[command] = commandCounts_.value(command, 0) + 1; }
 
     RunOptions options_;
@@ -74,15 +82,19 @@ private:
     std::unique_ptr<Autoplay> bot_;
     // Every command run, the script's and the bot's, by name: what acted on the game.
     Json commandCounts_ = Json::object();
+    std::unique_ptr<Recorder> recorder_;
+    uint64_t seed_ = 0;
     Script script_;
     size_t nextCommand_ = 0;
     double elapsed_ = 0;
+    double levelStart_ = 0;  // --autoplay-chain: when the level being played began
     long framesRun_ = 0;
     bool begun_ = false;
     bool prepared_ = false;
     bool untilReached_ = false;
     Json sceneLog_ = Json::array();
     Json dumps_ = Json::array();
+    Json rounds_ = Json::array();  // --autoplay-chain: the bot's report of each level played
 };
 
 }  // namespace vx::app

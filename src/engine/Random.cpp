@@ -15,9 +15,11 @@ float Unit() { return static_cast<float>(Engine()() >> 40) / static_cast<float>(
 
 void Seed(uint64_t seed) { Engine().seed(seed); }
 
-void SeedFromClock() {
-    Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
+
+void SeedFromClock() { Seed(ClockSeed()); }
 
 int Range(int a, int b) {
     if (b <= a) return a;

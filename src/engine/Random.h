@@ -10,6 +10,8 @@ namespace vx::Random {
 
 void Seed(uint64_t seed);
 void SeedFromClock();
+// A seed taken from the clock, for a run that writes down the seed it used.
+uint64_t ClockSeed();
 // Integer in [a, b), b excluded; answers a when the range is empty.
 int Range(int a, int b);
 // Float in [a, b], both ends included.

@@ -1,5 +1,6 @@
 // A headless script: parsed, then every command run against a small world, a frame between.
 #include "FuzzSupport.h"
+#include "app/Recorder.h"
 #include "app/Script.h"
 #include "engine/Entity.h"
 #include "engine/json/JsonText.h"
@@ -25,7 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const vx::app::Script script = vx::app::ParseScript(vx::fuzz::Text(data, size));
+    const std::string_view text = vx::fuzz::Text(data, size);
+    std::vector<std::string> errors;
+    (void)vx::app::ReadRecordedRun(text, errors);  // the "#!" settings lines of a recording
+    const vx::app::Script script = vx::app::ParseScript(text);
     auto world = vx::fuzz::NewWorld();
     vx::Entity* player = world->CreateEntity("Player");
     world->CreateEntity("Gun", player);

@@ -219,7 +219,8 @@ int DesktopApp::Run() {
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (options_.fixedFps > 0) dt = 1.0f / options_.fixedFps;
+        // Rounded as the headless runner rounds it, so a recording made here replays there.
+        if (options_.fixedFps > 0) dt = static_cast<float>(1.0 / options_.fixedFps);
         if (!RunFrame(dt)) break;
         // Without vertical sync, do not spin faster than a screen could show.
         if (!window_->vsync() && options_.fixedFps <= 0 && options_.window.vsync) {

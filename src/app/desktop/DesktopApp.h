@@ -27,7 +27,7 @@ struct DesktopOptions {
     WindowSettings window;
     std::string screenshot;     // PNG written once game time reaches screenshotAt
     double screenshotAt = 0;
-    float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
+    double fixedFps = 0;        // > 0: every frame advances exactly 1 / fixedFps, as headless
     bool sound = true;
     // Share of the screen's width and height the world is drawn at (the HUD always at full
     // size); 0 picks it by the frame times, to hold 60 frames per second.

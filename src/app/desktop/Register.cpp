@@ -49,7 +49,7 @@ DesktopOptions ToDesktop(const app::RunOptions& o) {
     d.sound = o.sound;
     d.screenshot = o.screenshot;
     d.screenshotAt = o.screenshotAt;
-    d.fixedFps = o.fixedStep ? float(o.fps) : 0.0f;
+    d.fixedFps = o.fixedStep ? o.fps : 0.0;
     d.profileStartup = o.profileStartup;
     d.shaderCache = ProgramCache::DefaultFolder();
     return d;

@@ -76,14 +76,20 @@ bool Gamepad::SetButton(std::string_view name, bool down) {
 }
 
 void Gamepad::SetAxis(Axis axis, float value) {
-    pendingAxes_[size_t(axis)] = std::clamp(value, IsTrigger(axis) ? 0.0f : -1.0f, 1.0f);
+    value = std::clamp(value, IsTrigger(axis) ? 0.0f : -1.0f, 1.0f);
+    pendingAxes_[size_t(axis)] = value;
+    Tell({.kind = FedInput::Kind::PadAxis, .name = std::string(kAxisNames[size_t(axis)]), .value = value});
 }
 
-void Gamepad::SetButton(Button button, bool down) { pendingButtons_[size_t(button)] = down; }
+void Gamepad::SetButton(Button button, bool down) {
+    pendingButtons_[size_t(button)] = down;
+    Tell({.kind = FedInput::Kind::PadButton, .name = std::string(kButtonNames[size_t(button)]), .value = down ? 1.0f : 0.0f});
+}
 
 void Gamepad::Release() {
     pendingAxes_.fill(0);
     pendingButtons_.fill(false);
+    Tell({.kind = FedInput::Kind::PadRelease});
 }
 
 void Gamepad::Work(std::string_view key, bool down, World& world) {
@@ -128,7 +134,8 @@ void Gamepad::EndFrame(World& world) {
 void Gamepad::Background(World&, bool paused) {
     // Input lets go of every key itself; the pad starts from rest when the game comes back.
     if (!paused) return;
-    Release();
+    pendingAxes_.fill(0);
+    pendingButtons_.fill(false);
     axes_.fill(0);
     buttons_.fill(false);
     rightPulled_ = leftPulled_ = false;

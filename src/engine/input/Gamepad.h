@@ -12,11 +12,12 @@
 
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "engine/input/FeedTap.h"
 #include "engine/ui/UiFocus.h"
 
 namespace vx {
 
-class Gamepad final : public WorldSystem {
+class Gamepad final : public WorldSystem, public FeedTap {
 public:
     enum class Axis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
     enum class Button { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, Count };

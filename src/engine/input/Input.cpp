@@ -70,30 +70,46 @@ bool Input::CheckPosition(const char* what, float& x, float& y) {
 void Input::Queue(Kind kind, int id, Vec2 position) { queue_.push_back({kind, id, position}); }
 
 void Input::TouchDown(int fingerId, float x, float y) {
-    if (CheckPosition("touch-down", x, y)) Queue(Kind::TouchDown, fingerId, {x, y});
+    if (!CheckPosition("touch-down", x, y)) return;
+    Queue(Kind::TouchDown, fingerId, {x, y});
+    Tell({.kind = FedInput::Kind::TouchDown, .id = fingerId, .position = {x, y}});
 }
 void Input::TouchMove(int fingerId, float x, float y) {
-    if (CheckPosition("touch-move", x, y)) Queue(Kind::TouchMove, fingerId, {x, y});
+    if (!CheckPosition("touch-move", x, y)) return;
+    Queue(Kind::TouchMove, fingerId, {x, y});
+    Tell({.kind = FedInput::Kind::TouchMove, .id = fingerId, .position = {x, y}});
 }
-void Input::TouchUp(int fingerId) { Queue(Kind::TouchUp, fingerId); }
-void Input::TouchCancel(int fingerId) { Queue(Kind::TouchCancel, fingerId); }
+void Input::TouchUp(int fingerId) {
+    Queue(Kind::TouchUp, fingerId);
+    Tell({.kind = FedInput::Kind::TouchUp, .id = fingerId});
+}
+void Input::TouchCancel(int fingerId) {
+    Queue(Kind::TouchCancel, fingerId);
+    Tell({.kind = FedInput::Kind::TouchCancel, .id = fingerId});
+}
 
 void Input::PointerDown(float x, float y, int button) {
     if (!ValidButton(button)) {
         Log::Error("input: pointer button {} does not exist (0-2)", button);
         return;
     }
-    if (CheckPosition("pointer-down", x, y)) Queue(Kind::PointerDown, button, {x, y});
+    if (!CheckPosition("pointer-down", x, y)) return;
+    Queue(Kind::PointerDown, button, {x, y});
+    Tell({.kind = FedInput::Kind::PointerDown, .id = button, .position = {x, y}});
 }
 void Input::PointerUp(float x, float y, int button) {
     if (!ValidButton(button)) {
         Log::Error("input: pointer button {} does not exist (0-2)", button);
         return;
     }
-    if (CheckPosition("pointer-up", x, y)) Queue(Kind::PointerUp, button, {x, y});
+    if (!CheckPosition("pointer-up", x, y)) return;
+    Queue(Kind::PointerUp, button, {x, y});
+    Tell({.kind = FedInput::Kind::PointerUp, .id = button, .position = {x, y}});
 }
 void Input::PointerMove(float x, float y) {
-    if (CheckPosition("pointer-move", x, y)) Queue(Kind::PointerMove, 0, {x, y});
+    if (!CheckPosition("pointer-move", x, y)) return;
+    Queue(Kind::PointerMove, 0, {x, y});
+    Tell({.kind = FedInput::Kind::PointerMove, .position = {x, y}});
 }
 
 int Input::KeyIndexOrReport(std::string_view name) {
@@ -108,10 +124,12 @@ int Input::KeyIndexOrReport(std::string_view name) {
 void Input::KeyDown(std::string_view name) {
     const int index = KeyIndexOrReport(name);
     if (index >= 0) Queue(Kind::KeyDown, index);
+    Tell({.kind = FedInput::Kind::KeyDown, .name = std::string(name)});
 }
 void Input::KeyUp(std::string_view name) {
     const int index = KeyIndexOrReport(name);
     if (index >= 0) Queue(Kind::KeyUp, index);
+    Tell({.kind = FedInput::Kind::KeyUp, .name = std::string(name)});
 }
 
 void Input::SetScreenSize(int width, int height) {
@@ -119,11 +137,14 @@ void Input::SetScreenSize(int width, int height) {
         Log::Error("input: screen size {} x {} refused; keeping {} x {}", width, height, screenWidth_, screenHeight_);
         return;
     }
+    if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
     screenHeight_ = height;
+    Tell({.kind = FedInput::Kind::ScreenSize, .position = {float(width), float(height)}});
 }
 
 void Input::Background(World&, bool paused) {
+    Tell({.kind = FedInput::Kind::Background, .value = paused ? 1.0f : 0.0f});
     if (!paused) return;
     // Going to the background ends every contact, as a phone does.
     for (const Touch& t : live_)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "engine/input/FeedTap.h"
 #include "engine/input/Touch.h"
 
 namespace vx {
@@ -39,7 +40,7 @@ struct InputSnapshot {
     bool KeyUp(int index) const { return index >= 0 && index < (int)keyUp.size() && keyUp[index]; }
 };
 
-class Input final : public WorldSystem {
+class Input final : public WorldSystem, public FeedTap {
 public:
     struct Settings {
         // Desktop without a touch device: the mouse's primary button is also finger 0.

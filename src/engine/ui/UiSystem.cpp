@@ -578,6 +578,7 @@ const char* Why(const Entity& e, const UiElement* el, const Canvas* canvas) {
 }  // namespace
 
 bool UiSystem::Press(std::string_view path) {
+    Tell({.kind = FedInput::Kind::UiPress, .name = std::string(path)});
     for (const auto& [p, finger] : scriptFingers_) {
         if (p == path) {
             Log::Warning("press '{}': already pressed", path);
@@ -628,14 +629,19 @@ bool UiSystem::Press(std::string_view path) {
     }
     const int finger = nextScriptFinger_++;
     scriptFingers_.emplace_back(std::string(path), finger);
-    w.GetSystem<Input>().TouchDown(finger, centre.x, centre.y);
+    Input& input = w.GetSystem<Input>();
+    const FeedTap::Caused byThePress(input);
+    input.TouchDown(finger, centre.x, centre.y);
     return reacts;
 }
 
 bool UiSystem::Release(std::string_view path) {
+    Tell({.kind = FedInput::Kind::UiRelease, .name = std::string(path)});
     for (auto it = scriptFingers_.begin(); it != scriptFingers_.end(); ++it) {
         if (it->first == path) {
-            world().GetSystem<Input>().TouchUp(it->second);
+            Input& input = world().GetSystem<Input>();
+            const FeedTap::Caused byTheRelease(input);
+            input.TouchUp(it->second);
             scriptFingers_.erase(it);
             return true;
         }
@@ -645,6 +651,8 @@ bool UiSystem::Release(std::string_view path) {
 }
 
 bool UiSystem::Click(std::string_view path) {
+    Tell({.kind = FedInput::Kind::UiClick, .name = std::string(path)});
+    const Caused asPartOfTheClick(*this);
     const bool reacts = Press(path);
     const bool fingerDown = std::any_of(scriptFingers_.begin(), scriptFingers_.end(),
                                         [&](const auto& f) { return f.first == path; });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "engine/input/FeedTap.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/Gui.h"
 
@@ -98,7 +99,7 @@ struct UiHit {
     explicit operator bool() const { return entity != nullptr; }
 };
 
-class UiSystem final : public WorldSystem {
+class UiSystem final : public WorldSystem, public FeedTap {
 public:
     static constexpr int kMouseSource = -2147483647 - 1;
     static constexpr float kDragThreshold = 10;  // screen pixels
