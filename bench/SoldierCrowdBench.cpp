@@ -5,9 +5,8 @@
 // `vs_smaller` is the time per soldier over that of the crowd ten times smaller in the same mode
 // (run just before it), so 1 is linear and above 1 worse.
 //
-// For instruction counts, profile only the timed frames:
-//   valgrind --tool=callgrind --toggle-collect='*CrowdFrame*' build/release/bench/vexhold_bench \
-//       --benchmark_filter='SoldierCrowd/soldiers:200/mode:0'
+// For instruction counts, profile only the timed frames (CrowdFrame), e.g. with callgrind's
+// --toggle-collect='*CrowdFrame*' and --benchmark_filter='SoldierCrowd/soldiers:200/mode:0'.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

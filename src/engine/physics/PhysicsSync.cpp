@@ -219,12 +219,12 @@ void PhysicsWorld::Impl::TransformChanged(Transform& t) {
     if (!e) return;
     bool watching = false;
     for (const auto& component : e->components()) {
-        if (auto* c = dynamic_cast<Collider*>(component.get())) {
+        if (auto* c = ComponentCast<Collider>(component.get())) {
             if (!c->record_) continue;
             watching = true;
             // The step moving a body leaves its members where they are in its frame.
             if (!quietTransforms || c->record_->role != Role::Member) Queue(*c->record_);
-        } else if (auto* b = dynamic_cast<RigidBody*>(component.get())) {
+        } else if (auto* b = ComponentCast<RigidBody>(component.get())) {
             if (!b->record_) continue;
             watching = true;
             if (!quietTransforms) Queue(*b->record_);
