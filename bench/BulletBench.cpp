@@ -1,13 +1,15 @@
 // The scene "Level1" hovering at its first area with 100 player bullets in flight at once, each
 // casting its rays every frame and every physics step. Bullets leave in random directions over
 // the city (slightly upward, so most fly their whole life); any that end are replaced before the
-// next frame. Prints the median and 95th percentile of one frame, and the frame without bullets.
+// next frame. Prints the median and 95th percentile of one frame, the heap allocations of a frame,
+// and the frame without bullets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "AllocCounter.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Reflection.h"
@@ -29,6 +31,10 @@ void Launch(vx::World& world, const vx::Vec3& from) {
                                       vx::Math::Euler(vx::Vec3(-pitch, yaw, 0)));
     if (AS_Bullet* bullet = b ? b->GetComponent<AS_Bullet>() : nullptr) bullet->LifeTime = 30;
 }
+
+// The timed frame, kept out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(vx::World& world) { world.Step(1.0f / 60); }
 
 void Level1Bullets(benchmark::State& state) {
     vx::Log::SetConsole(false);
@@ -52,20 +58,24 @@ void Level1Bullets(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     size_t launched = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         size_t alive = world.FindObjectsOfType<AS_Bullet>().size();
         for (; alive < inFlight; ++alive, ++launched) Launch(world, from);
         state.ResumeTiming();
+        const bench::AllocationScope frameAllocations;
         const auto start = std::chrono::steady_clock::now();
-        world.Step(1.0f / 60);
+        TimedFrame(world);
         const auto end = std::chrono::steady_clock::now();
+        allocations += frameAllocations.Count();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p95_us"] = micros[micros.size() * 95 / 100];
     state.counters["launched"] = static_cast<double>(launched);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(micros.size());
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 // median and the 95th percentile of the time one frame takes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
+#include "FrameTimes.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
@@ -41,17 +39,7 @@ void LevelFrame(benchmark::State& state, int level) {
         }
     }
 
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        world.Step(dt);
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    bench::TimeFrames(state, [&] { world.Step(dt); });
     state.counters["area"] = vx::game::GameManager::_instance ? vx::game::GameManager::_instance->currentArea : -1;
 }
 

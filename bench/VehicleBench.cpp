@@ -4,12 +4,10 @@
 // time one frame takes, alone (arg 0) and inside the sea scene with its level around it (arg 1).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <vector>
 
+#include "FrameTimes.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
@@ -70,17 +68,7 @@ void VehicleCrowdFrame(benchmark::State& state) {
     const float dt = 1.0f / 60.0f;
     world.StepSeconds(2);  // everyone started and hovering
 
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        world.Step(dt);
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    bench::TimeFrames(state, [&] { world.Step(dt); });
 }
 
 }  // namespace

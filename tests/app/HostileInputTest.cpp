@@ -1,13 +1,12 @@
 // The built program given what a hostile or careless user would give it: odd option values,
 // folders where files belong, bytes that are not text.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/Utf8.h"
 #include "engine/Value.h"
+#include "support/RunBinary.h"
 #include "support/ScratchFolder.h"
 
 namespace vx::test {
@@ -24,16 +23,10 @@ struct RunResult {
 // that does not end by itself is stopped after 30 s.
 RunResult Vexhold(const std::string& args, const ScratchFolder& dir) {
     const std::string errFile = dir / "stderr.txt";
-    const std::string command =
-        "timeout -s KILL 30 " + std::string(VEXHOLD_BINARY) + " " + args + " 2>" + errFile;
+    const Outcome run = RunShell("timeout -s KILL 30 " + std::string(VEXHOLD_BINARY) + " " + args + " 2>" + errFile);
     RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) && WEXITSTATUS(status) != 137 && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
+    r.out = run.out;
+    r.code = run.code == 137 || run.code == 124 ? -1 : run.code;  // killed by `timeout`
     r.err = ScratchFolder::Read(errFile);
     return r;
 }

@@ -61,12 +61,6 @@ protected:
         Entity* e = world->FindPath(path);
         return e ? e->GetComponent<T>() : nullptr;
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
 
     SceneManager* scenes = nullptr;
     TempDir temp;

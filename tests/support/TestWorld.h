@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -24,6 +26,13 @@ protected:
 
     void Frames(int n, float fps = 60.0f) { world->StepFrames(n, fps); }
     double Now() const { return world->time().time; }
+    // The texts of the error lines logged since the test began.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const LogLine& l : Log::Lines())
+            if (l.level == LogLevel::Error) out.push_back(l.text);
+        return out;
+    }
 
     std::unique_ptr<World> world;
 };

@@ -6,7 +6,9 @@ The scenery repeats through templates (CitySet, Building*, WaterSurface, Island,
 RailTrack, WeaponsTrain); this script only places them, the areas, the routes and the hover spots,
 and the level rig (controller, HUD, menus, intro pages and their wiring).
 
-    make_levels.py [LEVEL...]     (default: 2..20)
+    make_levels.py [LEVEL...]          (default: 2..20)
+    make_levels.py --doc               rewrite docs/levels.md
+    make_levels.py --out DIR [...]     write below DIR instead of the checkout (DIR/data/..., DIR/docs/...)
 """
 import json
 import math
@@ -386,26 +388,37 @@ def build(level):
     return {"comment": f"Level {level}: written by tools/levels/make_levels.py from its mission table.", "entities": ents}
 
 
-def main(argv):
-    levels = [int(a) for a in argv] or sorted(LEVELS)
+def write(out, rel, text):
+    path = os.path.join(out, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def write_levels(levels, out):
     for level in levels:
-        path = os.path.join(ROOT, "data", "scenes", f"Level{level}.json")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(format_json(build(level)))
-    order_path = os.path.join(ROOT, "data", "build-order.json")
-    with open(order_path, encoding="utf-8") as f:
+        write(out, os.path.join("data", "scenes", f"Level{level}.json"), format_json(build(level)))
+    with open(os.path.join(ROOT, "data", "build-order.json"), encoding="utf-8") as f:
         order = json.load(f)
     for level in range(1, 21):
         name = f"Level{level}"
-        if name not in order and os.path.exists(os.path.join(ROOT, "data", "scenes", name + ".json")):
+        scene = os.path.join("data", "scenes", name + ".json")
+        if name not in order and any(os.path.exists(os.path.join(d, scene)) for d in (out, ROOT)):
             order.append(name)
-    with open(order_path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(order) + "\n")
+    write(out, os.path.join("data", "build-order.json"), json.dumps(order) + "\n")
+
+
+def main(argv):
+    out = ROOT
+    if "--out" in argv:
+        at = argv.index("--out")
+        out = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
+    if "--doc" in argv:
+        write(out, os.path.join("docs", "levels.md"), doc_text())
+        return 0
+    write_levels([int(a) for a in argv] or sorted(LEVELS), out)
     return 0
-
-
-if __name__ == "__main__" and "--doc" not in sys.argv:
-    sys.exit(main(sys.argv[1:]))
 
 
 # The level controller's table (names, hurt values) and what each theme means, for docs/levels.md.
@@ -431,7 +444,7 @@ def doc_rows():
     return rows
 
 
-def write_doc():
+def doc_text():
     out = ["# The levels", "",
            "Written by `tools/levels/make_levels.py` with the scenes; `LevelScenesTest` checks this table",
            "against them. Kills per area are the scene's `allTargetsList`; every enemy listed under an",
@@ -443,9 +456,8 @@ def write_doc():
     for level, theme, targets, kinds, rule in doc_rows():
         hurt = HURT.get(level, 3.0)
         out.append(f"| {level} | {NAMES[level]} | {theme} | {len(targets)} | {' '.join(map(str, targets))} | {kinds} | {hurt} | {rule} |")
-    with open(os.path.join(ROOT, "docs", "levels.md"), "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+    return "\n".join(out) + "\n"
 
 
-if __name__ == "__main__" and "--doc" in sys.argv:
-    write_doc()
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -218,13 +218,20 @@ void PhysicsWorld::Impl::TransformChanged(Transform& t) {
     Entity* e = t.entity();
     if (!e) return;
     bool watching = false;
+    // Told of every move of every body, twice a step: the engine's own type chain tells a
+    // collider or body apart far faster than dynamic_cast, which compares type names.
+    const TypeInfo& colliderType = Collider::StaticType();
+    const TypeInfo& bodyType = RigidBody::StaticType();
     for (const auto& component : e->components()) {
-        if (auto* c = ComponentCast<Collider>(component.get())) {
+        const TypeInfo& type = component->GetType();
+        if (type.IsA(colliderType)) {
+            auto* c = static_cast<Collider*>(component.get());
             if (!c->record_) continue;
             watching = true;
             // The step moving a body leaves its members where they are in its frame.
             if (!quietTransforms || c->record_->role != Role::Member) Queue(*c->record_);
-        } else if (auto* b = ComponentCast<RigidBody>(component.get())) {
+        } else if (type.IsA(bodyType)) {
+            auto* b = static_cast<RigidBody*>(component.get());
             if (!b->record_) continue;
             watching = true;
             if (!quietTransforms) Queue(*b->record_);

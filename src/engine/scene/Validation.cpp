@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "engine/Paths.h"
+#include "engine/Entity.h"
 #include "engine/World.h"
+#include "engine/scene/JsonFile.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFiles.h"
 
 namespace vx::Validation {
@@ -40,6 +43,18 @@ std::vector<std::string> JsonFilesIn(const std::string& dataDir, const std::stri
         if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path().string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+void ForEachSceneRoot(const std::string& dataDir, const RootVisitor& visit) {
+    for (const std::string& path : JsonFilesIn(dataDir, "scenes")) {
+        JsonFile file = ReadJsonFile(path);
+        if (!file.json) continue;
+        const std::string shown = DataDisplayPath(path);
+        SceneBuilder builder(World::Get(), {});
+        builder.BeginScene(std::move(file.json), shown);
+        builder.Step(0);
+        for (const auto& root : builder.TakeRoots()) visit(*root, shown);
+    }
 }
 
 Result Run(const std::string& dataDir) {

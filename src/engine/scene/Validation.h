@@ -7,6 +7,10 @@
 
 #include "engine/scene/DataIssue.h"
 
+namespace vx {
+class Entity;
+}
+
 namespace vx::Validation {
 
 struct Result {
@@ -25,6 +29,12 @@ Result Run(const std::string& dataDir);
 
 // Sorted *.json files of one folder below `dataDir`; none when the folder is missing.
 std::vector<std::string> JsonFilesIn(const std::string& dataDir, const std::string& folder);
+
+// Builds every scene below `dataDir` and hands each of its roots to `visit` with the file's shown
+// name, for checkers of what the scenes hold. Unreadable files and the builder's own problems are
+// left to the scene checker.
+using RootVisitor = std::function<void(const Entity& root, const std::string& file)>;
+void ForEachSceneRoot(const std::string& dataDir, const RootVisitor& visit);
 
 struct Registrar {
     Registrar(std::string kind, Checker checker) { Register(std::move(kind), std::move(checker)); }

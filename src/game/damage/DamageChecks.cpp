@@ -2,10 +2,7 @@
 // its level unwinnable, and a body or head receiver without a damage state cannot hurt anyone.
 // Templates are checked where scenes use them: a part on its own (a soldier's figure, which the
 // corpses share) has no damage state of its own.
-#include "engine/World.h"
-#include "engine/scene/JsonFile.h"
-#include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneFiles.h"
+#include "engine/Entity.h"
 #include "engine/scene/Validation.h"
 #include "game/damage/DamageManager.h"
 #include "game/damage/Hit_Body.h"
@@ -14,21 +11,17 @@
 namespace vx::game {
 namespace {
 
-std::string PathBelow(const Entity& e) {
-    return e.parent() ? PathBelow(*e.parent()) + "/" + e.name : e.name;
-}
-
 void CheckReceiver(const AS_BulletHiter& receiver, const std::string& file, Validation::Result& result) {
     const Entity* root = receiver.RootObject ? receiver.RootObject.get() : receiver.entity();
     if (root && root->GetComponent<DamageManager>()) return;
-    result.Add({file, PathBelow(*receiver.entity()), receiver.GetType().name, "RootObject",
+    result.Add({file, receiver.entity()->Path(), receiver.GetType().name, "RootObject",
                 "its root object has no DamageManager, so its hits do nothing"});
 }
 
 void CheckTree(const Entity& tree, const std::string& file, Validation::Result& result) {
     tree.VisitDown(true, [&](const Entity& e) {
         if (const auto* soldier = e.GetComponent<DamageManager>(); soldier && soldier->deadbody.empty())
-            result.Add({file, PathBelow(e), "DamageManager", "deadbody",
+            result.Add({file, e.Path(), "DamageManager", "deadbody",
                         "no corpse variants: this soldier can never die, so its level can never be won"});
         if (const auto* body = e.GetComponent<Hit_Body>()) CheckReceiver(*body, file, result);
         if (const auto* head = e.GetComponent<Hit_Head>()) CheckReceiver(*head, file, result);
@@ -36,21 +29,10 @@ void CheckTree(const Entity& tree, const std::string& file, Validation::Result& 
     });
 }
 
-// Problems the builder finds are the scene and template checkers' own; only ours count here.
-SceneBuilder::IssueSink Ignore() {
-    return [](const DataIssue&) {};
-}
-
 void CheckScenes(const std::string& dataDir, Validation::Result& result) {
-    for (const std::string& path : Validation::JsonFilesIn(dataDir, "scenes")) {
-        JsonFile file = ReadJsonFile(path);
-        if (!file.json) continue;
-        const std::string shown = DataDisplayPath(path);
-        SceneBuilder builder(World::Get(), Ignore());
-        builder.BeginScene(std::move(file.json), shown);
-        builder.Step(0);
-        for (const auto& root : builder.TakeRoots()) CheckTree(*root, shown, result);
-    }
+    Validation::ForEachSceneRoot(dataDir, [&](const Entity& root, const std::string& file) {
+        CheckTree(root, file, result);
+    });
 }
 
 const Validation::Registrar scenes("soldier damage", CheckScenes);

@@ -11,68 +11,22 @@
 #include "game/damage/BlastParts.h"
 #include "game/damage/HealthBarInset.h"
 #include "game/damage/KillReport.h"
-#include "game/damage/VehicleDamage.h"
 
 namespace vx::game {
 
 VX_DESCRIBE(Hit_Helicopter) {
-    t.VX_FIELD(healthBar)
-        .VX_FIELD(blastParticle)
-        .VX_FIELD(objectHealth)
-        .VX_FIELD(radius)
-        .VX_FIELD(power)
-        .VX_FIELD(objectBlastMaterial)
-        .VX_FIELD(healthDecreaseFactor)
-        .VX_FIELD(healthBarDecreaseValue)
-        .VX_FIELD(healthBarDecreaseValueWidth)
-        .VX_OP(CheckGunDamage)
-        .VX_OP(CheckBarDecrease)
-        .VX_OP(DamageHeli)
-        .VX_OP(BlastObject);
+    t.VX_OP(DamageHeli).VX_OP(BlastObject);
 }
 
 namespace {
 constexpr const char* kHelicopterBehaviour = "HelicopterAi";
 }
 
-void Hit_Helicopter::OnStart() {
-    Schedule("CheckGunDamage", kGunCheckDelay);
-    Schedule("CheckBarDecrease", kBarCheckDelay);
-}
-
-void Hit_Helicopter::CheckGunDamage() {
-    VehicleDamage::FromGun(world(), GunCatalogue::Helicopter, healthDecreaseFactor, healthBarDecreaseValueWidth);
-}
-
-void Hit_Helicopter::CheckBarDecrease() {
-    VehicleDamage::BarStep(healthBar.get(), healthBarDecreaseValueWidth, healthBarDecreaseValue);
-}
-
-void Hit_Helicopter::OnHit(const RaycastHit& hit, AS_Bullet&) {
-    AddAudio(hit.point);
-    TakeDamage(1);
-}
+Hit_Helicopter::Hit_Helicopter() : VehicleHit(GunCatalogue::Helicopter, kHelicopterBehaviour) {}
 
 void Hit_Helicopter::DamageHeli(int value) {
     TakeDamage(value);
     Log::Info("+++++++++++++ health is {}", objectHealth);
-}
-
-void Hit_Helicopter::TakeDamage(int weight) {
-    if (!healthBar) ref_.Report(*this, "healthBar", "is not set");
-    const bool spent =
-        VehicleDamage::Take(objectHealth, healthDecreaseFactor, healthBar.get(), healthBarDecreaseValue, weight);
-    if (spent && StillFlying()) BlastObject();
-}
-
-// Only a helicopter still in the fight can blow up, so a falling wreck is counted once.
-bool Hit_Helicopter::StillFlying() {
-    Behaviour* ai = byname::FindBehaviour(RootObject.get(), kHelicopterBehaviour, false, true);
-    if (!ai) {
-        ref_.Report(*this, kHelicopterBehaviour, "is missing");
-        return false;
-    }
-    return byname::ReadBool(*ai, "isActive").value_or(false);
 }
 
 void Hit_Helicopter::BlastObject() {

@@ -8,24 +8,12 @@
 #include "game/damage/BlastParts.h"
 #include "game/damage/HealthBarInset.h"
 #include "game/damage/KillReport.h"
-#include "game/damage/VehicleDamage.h"
 
 namespace vx::game {
 
 VX_DESCRIBE(Hit_Tank) {
-    t.VX_FIELD(healthBar)
-        .VX_FIELD(blastParticle)
-        .VX_FIELD(objectHealth)
-        .VX_FIELD(radius)
-        .VX_FIELD(power)
-        .VX_FIELD(objectBlastMaterial)
-        .VX_FIELD(objectBlastMaterialGun)
+    t.VX_FIELD(objectBlastMaterialGun)
         .VX_FIELD(gunMaterial)
-        .VX_FIELD(healthDecreaseFactor)
-        .VX_FIELD(healthBarDecreaseValue)
-        .VX_FIELD(healthBarDecreaseValueWidth)
-        .VX_OP(CheckGunDamage)
-        .VX_OP(CheckBarDecrease)
         .VX_OP(DamageTank)
         .VX_OP(BlastObject);
 }
@@ -34,43 +22,14 @@ namespace {
 constexpr const char* kTankBehaviour = "EnemyTank";
 }
 
-void Hit_Tank::OnStart() {
-    Schedule("CheckGunDamage", kGunCheckDelay);
-    Schedule("CheckBarDecrease", kBarCheckDelay);
-}
+Hit_Tank::Hit_Tank() : VehicleHit(GunCatalogue::Tank, kTankBehaviour) {}
 
-void Hit_Tank::CheckGunDamage() {
-    VehicleDamage::FromGun(world(), GunCatalogue::Tank, healthDecreaseFactor, healthBarDecreaseValueWidth);
-}
-
-void Hit_Tank::CheckBarDecrease() {
-    VehicleDamage::BarStep(healthBar.get(), healthBarDecreaseValueWidth, healthBarDecreaseValue);
-}
-
-void Hit_Tank::OnHit(const RaycastHit& hit, AS_Bullet&) {
+void Hit_Tank::OnHit(const RaycastHit& hit, AS_Bullet& bullet) {
     Log::Info("hitted to tank");
-    AddAudio(hit.point);
-    TakeDamage(1);
+    VehicleHit::OnHit(hit, bullet);
 }
 
 void Hit_Tank::DamageTank(int value) { TakeDamage(value); }
-
-void Hit_Tank::TakeDamage(int weight) {
-    if (!healthBar) ref_.Report(*this, "healthBar", "is not set");
-    if (VehicleDamage::Take(objectHealth, healthDecreaseFactor, healthBar.get(), healthBarDecreaseValue, weight) &&
-        StillFighting())
-        BlastObject();
-}
-
-// Only a tank still in the fight can blow up, so a burning wreck is counted once.
-bool Hit_Tank::StillFighting() {
-    Behaviour* tank = byname::FindBehaviour(RootObject.get(), kTankBehaviour, false, true);
-    if (!tank) {
-        ref_.Report(*this, kTankBehaviour, "is missing");
-        return false;
-    }
-    return byname::ReadBool(*tank, "isActive").value_or(false);
-}
 
 void Hit_Tank::BlastObject() {
     Entity* tank = RootObject.get();

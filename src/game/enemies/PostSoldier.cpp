@@ -6,13 +6,6 @@ namespace vx::game {
 
 VX_DESCRIBE(PostSoldier) {
     t.VX_FIELD(target)
-        .VX_FIELD(speed)
-        .VX_FIELD(distance)
-        .VX_FIELD(isAlert)
-        .VX_FIELD(isRunning)
-        .VX_FIELD(isReached)
-        .VX_FIELD(yRot)
-        .VX_FIELD(shootStartTime)
         .VX_OP(HurtAndShootAgain);
 }
 

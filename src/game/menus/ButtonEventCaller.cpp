@@ -9,19 +9,7 @@
 
 namespace vx::game {
 
-VX_DESCRIBE(ButtonEventCaller) {
-    t.VX_FIELD(defaultScale)
-        .VX_FIELD(clickScale)
-        .VX_FIELD(defaultColor)
-        .VX_FIELD(clickColor)
-        .VX_FIELD(cam)
-        .VX_FIELD(currentButton)
-        .VX_FIELD(buttonState);
-}
-
-namespace {
-constexpr float kClickGrowth = 0.1f;
-}
+VX_DESCRIBE(ButtonEventCaller) {}
 
 void ButtonEventCaller::OnStart() {
     defaultColor = Color{1, 1, 1, 1};
@@ -58,8 +46,7 @@ void ButtonEventCaller::Press(Entity& button) {
     if (auto* sprite = button.GetComponent<SpriteRenderer>()) {
         sprite->color = clickColor;
     } else {
-        defaultScale = button.transform().localScale();
-        clickScale = defaultScale + Vec3(kClickGrowth);
+        TakeScaleOf(button);
         button.transform().SetLocalScale(clickScale);
     }
     const ClaimButton* claim = button.GetComponent<ClaimButton>();

@@ -1,29 +1,20 @@
 #pragma once
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/render/Camera.h"
+#include "game/menus/SpriteButtonLook.h"
 
 namespace vx::game {
 
 class ButtonEventCaller;
 
-// One sprite button: the message it sends when pressed, and where to.
-class ClaimButton : public Behaviour {
-    VX_COMPONENT(ClaimButton, Behaviour)
+// One sprite button: the message it sends when pressed, and where to. Its own idea of its looks
+// (the fields it shares with the hit-tester) is not what the hit-testing uses.
+class ClaimButton : public SpriteButtonLook {
+    VX_COMPONENT(ClaimButton, SpriteButtonLook)
 public:
     std::string MethodToCall;
     Handle<Entity> messageToOther;  // empty: the ButtonEventCaller's own object
     Handle<ButtonEventCaller> buttonEventCaller;
-
-    // The button's own idea of its looks; the hit-testing does not use them.
-    Vec3 defaultScale{1};
-    Vec3 clickScale{1};
-    Color defaultColor{1, 1, 1, 1};
-    Color clickColor{1, 1, 0.5f, 0.5f};
-    Handle<Camera> cam;
-    Handle<Entity> currentButton;
-    bool buttonState = false;
 
     void OnStart() override;
 };

@@ -31,7 +31,20 @@ public:
     AS_ActionPreset* GetPresets();
     void ClearTarget();
 
+    // Whether any action camera exists, in any world: most scenes have none, and a bullet
+    // then need not search the whole scene for one at every shot.
+    static bool AnyExists() { return Live::count > 0; }
+
 private:
+    // Counts the cameras alive, copies included.
+    struct Live {
+        Live() { ++count; }
+        Live(const Live&) { ++count; }
+        Live& operator=(const Live&) = default;
+        ~Live() { --count; }
+        static inline int count = 0;
+    };
+    Live live_;
     Handle<AS_ActionPreset> current_;
     float startFixedStep_ = 0;
     bool started_ = false;

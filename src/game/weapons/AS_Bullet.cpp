@@ -93,7 +93,7 @@ void AS_Bullet::OnStart() {
     camera_ = world().FindWithTag("MainCamera");
     for (const auto& c : entity()->components())
         if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger) hasTrigger_ = true;
-    if (AS_ActionCamera* cam = world().FindObjectOfType<AS_ActionCamera>()) {
+    if (AS_ActionCamera* cam = AS_ActionCamera::AnyExists() ? world().FindObjectOfType<AS_ActionCamera>() : nullptr) {
         if (AS_ActionPreset* preset = cam->GetPresets()) {
             actionPreset = preset;
             preset->Initialize();
@@ -112,10 +112,7 @@ void AS_Bullet::OnStart() {
 }
 
 void AS_Bullet::OnFrame() {
-    if (!hited) {
-        RayShoot(false);
-        RunningDetectTarget();
-    }
+    if (!hited) LookAhead(true);
     if (!shown_) {
         const Entity* cam = camera_.get();
         if (cam && glm::distance(cam->transform().position(), transform().position()) > kShowDistance) {
@@ -151,8 +148,8 @@ void AS_Bullet::OnPhysicsStep() {
         if (body) body->SetVelocity(transform().forward() * speed);
     }
     if (destroyed) return;
-    RayShoot(false);
-    if (!hited) RunningDetectTarget();
+    if (hited) RayShoot(false);
+    else LookAhead(false);
 }
 
 PhysicsWorld* AS_Bullet::Physics() {
@@ -170,13 +167,40 @@ bool AS_Bullet::AlreadyHandled(const Entity& object) const {
                        [&](const Handle<Entity>& h) { return h.get() == &object; });
 }
 
+float AS_Bullet::HitRayLength() const { return std::max(BulletRaylength * world().time().timeScale, 0.5f); }
+
+// The hit ray and then the look-ahead (in a frame even after a hit ended the flight, in a physics
+// step only while it goes on), as RayShoot(false) and RunningDetectTarget() would do them, with
+// one nearest-hit ray where the way ahead is clear. Nothing within the longer of the two lengths
+// means the hit ray finds nothing; and when the hit ray handled nothing the world is as it was,
+// so a look-ahead of that same length would find this same nearest hit. Most bullets are in free
+// flight most of the time: this halves their rays and skips the every-hit query.
+void AS_Bullet::LookAhead(bool afterHit) {
+    PhysicsWorld* physics = Physics();
+    if (!physics) return;
+    const float hitLength = HitRayLength();
+    const float reach = cameraLook ? hitLength : std::max(hitLength, RunningRaylength);
+    const std::optional<RaycastHit> nearest =
+        physics->Raycast(transform().position(), transform().forward(), reach, kRayMask);
+    // A hit near the end of the hit ray goes to the every-hit query, which decides it.
+    constexpr float kSlack = 1e-3f;
+    bool handled = false;
+    if (nearest && nearest->distance <= hitLength + kSlack) handled = RayShoot(false);
+    else EndOfRays();
+    if ((hited && !afterHit) || cameraLook) return;
+    if (!handled && reach == RunningRaylength) Detected(nearest);
+    else RunningDetectTarget();
+}
+
 bool AS_Bullet::RayShoot(bool first) {
     PhysicsWorld* physics = Physics();
     if (!physics) return false;
-    const float length = std::max(BulletRaylength * world().time().timeScale, 0.5f);
     // Every hit along the ray counts, in the order found: a wall does not shield what is behind it.
-    physics->RaycastAll(transform().position(), transform().forward(), length, kRayMask, hits_);
-    const std::vector<RaycastHit> hits = hits_;  // receivers may cast rays of their own
+    physics->RaycastAll(transform().position(), transform().forward(), HitRayLength(), kRayMask, hits_);
+    // Receivers may make this bullet cast again: the hits are taken out of the reused list
+    // (no copy), and the list gets its storage back afterwards.
+    std::vector<RaycastHit> hits = std::move(hits_);
+    hits_.clear();
     bool handled = false;
     for (const RaycastHit& hit : hits) {
         if (Ignored(hit)) continue;
@@ -187,6 +211,12 @@ bool AS_Bullet::RayShoot(bool first) {
         HandleHit(hit, first);
         handled = true;
     }
+    if (hits.capacity() > hits_.capacity()) hits_ = std::move(hits);
+    EndOfRays();
+    return handled;
+}
+
+void AS_Bullet::EndOfRays() {
     if (destroyed) {
         if (AS_ActionPreset* preset = actionPreset.get()) preset->OnBulletDestroy();
         world().Destroy(entity(), 2);
@@ -195,7 +225,6 @@ bool AS_Bullet::RayShoot(bool first) {
         if (AS_ActionPreset* preset = actionPreset.get()) preset->OnBulletDestroy();
         world().Destroy(entity());
     }
-    return handled;
 }
 
 void AS_Bullet::HandleHit(const RaycastHit& hit, bool first) {
@@ -256,8 +285,10 @@ void AS_Bullet::RunningDetectTarget() {
     if (cameraLook) return;
     PhysicsWorld* physics = Physics();
     if (!physics) return;
-    const std::optional<RaycastHit> hit =
-        physics->Raycast(transform().position(), transform().forward(), RunningRaylength, kRayMask);
+    Detected(physics->Raycast(transform().position(), transform().forward(), RunningRaylength, kRayMask));
+}
+
+void AS_Bullet::Detected(const std::optional<RaycastHit>& hit) {
     if (!hit || Ignored(*hit) || !hit->entity) return;
     cameraLook = true;
     if (AS_BulletHiter* receiver = hit->entity->GetComponent<AS_BulletHiter>()) {

@@ -4,6 +4,7 @@
 // handled once (pushed, marked with an impact effect, handed to its hit receiver). A bullet
 // with a trigger volume (the grenade) also acts on contact with tagged objects.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ public:
     static AS_BulletHiter* ReceiverOf(Entity& object);
 
 private:
+    void LookAhead(bool afterHit);
+    float HitRayLength() const;
+    // What follows the hit ray whether or not it was cast: the end of a flight that is over.
+    void EndOfRays();
+    // The look-ahead's nearest hit, if any: the camera looks, a receiver becomes the target.
+    void Detected(const std::optional<RaycastHit>& hit);
     bool Ignored(const RaycastHit& hit) const;
     bool AlreadyHandled(const Entity& object) const;
     void HandleHit(const RaycastHit& hit, bool first);

@@ -2,7 +2,6 @@
 // the ways a window can fail to start.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,23 +9,6 @@
 
 namespace vx::desktop::test {
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
-
-Outcome Vexhold(const std::string& args, const std::string& environment = {}) {
-    const std::string command = environment + " " + VEXHOLD_BINARY + " " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 const std::string kScene = std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowCheck.json";
 

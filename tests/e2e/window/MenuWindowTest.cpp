@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "Support.h"
@@ -23,15 +22,10 @@ TEST_P(MenuWindow, PlayButtonAndTitleSitWhereTheLayoutPutsThem) {
     const auto [width, height] = GetParam();
     TempFolder temp;
     const std::string png = temp.path() + "/menu.png";
-    const std::string command = std::string(VEXHOLD_BINARY) + " --scene Menu --screenshot " + png +
-                                " --at 1 --seconds 1.1 --fps 30 --no-sound --width " + std::to_string(width) +
-                                " --height " + std::to_string(height) + " --data-dir " + temp.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    const auto [code, output] = Vexhold("--scene Menu --screenshot " + png +
+                                        " --at 1 --seconds 1.1 --fps 30 --no-sound --width " + std::to_string(width) +
+                                        " --height " + std::to_string(height) + " --data-dir " + temp.path());
+    ASSERT_EQ(code, 0) << output;
     Image shot;
     ASSERT_TRUE(shot.Load(png)) << output;
     ASSERT_EQ(shot.width, width);

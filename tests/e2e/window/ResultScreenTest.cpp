@@ -2,7 +2,6 @@
 // found and drawn where the canvas scales them, stars and buttons included.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -24,16 +23,10 @@ TEST(ResultScreenWindow, TwoStarsAndTheMainPanelAtHalfSize) {
                              "3.0 click Canvas/levelclearPop/NoThanksButton\n"
                              "3.5 click Canvas/Sharepop/Panel/Close\n";
     const std::string png = temp.path() + "/shot.png";
-    const std::string command = std::string(VEXHOLD_BINARY) + " --scene LevelCompleted --script " + script +
-                                " --screenshot " + png +
-                                " --at 4 --seconds 4.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                                temp.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    const auto [code, output] = Vexhold("--scene LevelCompleted --script " + script + " --screenshot " + png +
+                                        " --at 4 --seconds 4.2 --fps 30 --width 640 --height 400 --no-sound" +
+                                        " --data-dir " + temp.path());
+    ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;  // every texture was found
 
     Image shot;

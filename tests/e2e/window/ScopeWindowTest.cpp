@@ -3,7 +3,6 @@
 // clear in the middle; unzoomed, none of it shows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -39,16 +38,12 @@ Image Shoot(const std::string& folder, bool zoom, std::string& output) {
     const std::string script = folder + "/run.script";
     std::ofstream(script) << (zoom ? "0.3 call Eye:CamZoom.CheckZoom\n" : "0.3 dump Eye:CamZoom.zooming\n");
     const std::string png = folder + (zoom ? "/zoomed.png" : "/plain.png");
-    const std::string command = std::string(VEXHOLD_BINARY) + " --scene " + VEXHOLD_TEST_DIR +
-                                "/data/window/ScopeCheck.json --script " + script + " --screenshot " + png +
-                                " --at 1 --seconds 1.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                                folder + " 2>&1";
+    const Outcome run = Vexhold(std::string("--scene ") + VEXHOLD_TEST_DIR + "/data/window/ScopeCheck.json --script " +
+                                script + " --screenshot " + png +
+                                " --at 1 --seconds 1.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " + folder);
+    output += run.output;
     Image shot;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return shot;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    if (pclose(pipe) == 0) shot.Load(png);
+    if (run.code == 0) shot.Load(png);
     return shot;
 }
 

@@ -1,13 +1,34 @@
 #pragma once
-// Small helpers of the window tests: temporary folders, PNG files, pixel counts.
+// Small helpers of the window tests: runs of the game binary, temporary folders, PNG files,
+// pixel counts.
 #include <stb_image.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace vx::desktop::test {
+
+struct Outcome {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs the built game with `args`, after `environment` (variable assignments) when given.
+inline Outcome Vexhold(const std::string& args, const std::string& environment = {}) {
+    const std::string command = environment + " " + VEXHOLD_BINARY + " " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 class TempFolder {
 public:

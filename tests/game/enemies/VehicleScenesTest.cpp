@@ -35,12 +35,6 @@ protected:
         gm = GameManager::_instance.get();
         ASSERT_TRUE(gm);
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
     Entity* At(const std::string& path) const { return world->FindPath(path); }
     template <class T>
     T* On(const std::string& path) const {

@@ -28,12 +28,6 @@ protected:
     }
     ~Level1Test() override { Prefs::DeleteAll(); }
 
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
     Entity* At(const char* path) const { return world->FindPath(path); }
     void Click(const char* path) {
         Button* b = At(path)->GetComponent<Button>();

@@ -80,12 +80,6 @@ protected:
     }
     ~LevelScenesTest() override { Prefs::DeleteAll(); }
 
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
     Entity* At(const std::string& path) const { return world->FindPath(path); }
 
     std::map<int, LevelRow> table;

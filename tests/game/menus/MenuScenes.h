@@ -68,12 +68,6 @@ protected:
             if (e.kind == "design") names.push_back(e.name);
         return names;
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
 };
 
 }  // namespace vx::game::test

@@ -101,12 +101,6 @@ protected:
         b->FirePointerUp();
         b->FireClick();
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const LogLine& l : Log::Lines())
-            if (l.level == LogLevel::Error) out.push_back(l.text);
-        return out;
-    }
     std::string ActiveScene() const { return world->GetSystem<SceneManager>().activeScene(); }
 
     ServicesProbe* services = nullptr;

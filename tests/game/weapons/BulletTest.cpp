@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -190,6 +191,112 @@ TEST_F(BulletTest, LookAheadDetectsOnceAndTellsThePreset) {
     EXPECT_TRUE(cam->Detected);
     EXPECT_EQ(cam->ObjectTargetRoot.get(), target);
     EXPECT_EQ(bullet->targetLookat.get(), target);
+}
+
+// A bullet in flight casts its hit ray (every hit within 20 units) and its look-ahead (the
+// nearest object within 40) each frame and each physics step; what they find is the same
+// whatever the rays cost.
+TEST_F(BulletTest, InFlightTheHitRayAndTheLookAheadFindWhatLiesAhead) {
+    struct Object {
+        const char* tag;
+        float z;
+    };
+    const struct {
+        const char* name;
+        std::vector<Object> objects;  // every one a receiver
+        float timeScale;
+        int hitIndex;              // the receiver handed the hit, -1 none
+        std::vector<int> detected;  // the look-ahead's possible targets, none for no target
+    } rows[] = {
+        {"nothing within reach", {{"Untagged", 45}}, 1, -1, {}},
+        {"beyond the hit ray: only seen", {{"Untagged", 25}}, 1, -1, {0}},
+        // After a hit the look-ahead starts on the face of what was hit: it sees that object
+        // or, if the start counts as inside it, the one behind.
+        {"behind the pilot: hit all the same", {{"Player", 3}, {"Untagged", 8}, {"Untagged", 30}}, 1, 1, {1, 2}},
+        {"the nearest is the pilot: nothing seen", {{"Player", 22}, {"Untagged", 30}}, 1, -1, {}},
+        {"a long hit ray in fast time", {{"Untagged", 50}, {"Untagged", 80}}, 3, 0, {0, 1}},
+        {"just inside the hit ray", {{"Untagged", 20.2f}, {"Untagged", 35}}, 1, 0, {0, 1}},
+        {"just beyond it", {{"Untagged", 20.3f}}, 1, -1, {0}},
+    };
+    for (const bool step : {false, true}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (step ? " (physics step)" : " (frame)"));
+            world->time().timeScale = r.timeScale;
+            std::vector<CountingHiter*> receivers;
+            for (const Object& o : r.objects) {
+                Entity* e = Box("Target", o.z, o.tag);
+                e->GetComponent<BoxCollider>()->SetSize(Vec3(4, 4, 0.5f));
+                receivers.push_back(Receiver(e));
+            }
+            AS_Bullet* bullet = Bullet();
+            bullet->DestroyWhenHit = false;  // the flight goes on after the hit
+            if (step) bullet->OnPhysicsStep();
+            else bullet->OnFrame();
+            for (size_t i = 0; i < receivers.size(); ++i)
+                EXPECT_EQ(receivers[i]->hits, static_cast<int>(i) == r.hitIndex ? 1 : 0) << "receiver " << i;
+            EXPECT_EQ(bullet->objectHittedList.size(), r.hitIndex >= 0 ? 1u : 0u);
+            EXPECT_EQ(bullet->cameraLook, !r.detected.empty());
+            const Entity* target = bullet->targetLookat.get();
+            if (r.detected.empty()) EXPECT_EQ(target, nullptr);
+            else
+                EXPECT_TRUE(std::any_of(r.detected.begin(), r.detected.end(),
+                                        [&](int i) { return receivers[static_cast<size_t>(i)]->entity() == target; }))
+                    << (target ? target->name : "no target");
+            for (CountingHiter* h : receivers) world->DestroyImmediate(h->entity());
+            world->DestroyImmediate(bullet->entity());
+        }
+    }
+}
+
+// A hit that ends the flight: the frame still looks ahead from the point of impact, the
+// physics step does not.
+TEST_F(BulletTest, AfterTheLastHitOnlyTheFrameLooksAhead) {
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "physics step" : "frame");
+        Entity* crate = Box("Crate", 5);
+        CountingHiter* receiver = Receiver(crate);
+        Entity* beyond = Box("Beyond", 30);  // something to see even if the start is inside the crate
+        Receiver(beyond);
+        AS_Bullet* bullet = Bullet();
+        if (step) bullet->OnPhysicsStep();
+        else bullet->OnFrame();
+        EXPECT_EQ(receiver->hits, 1);
+        EXPECT_TRUE(bullet->hited);
+        EXPECT_EQ(bullet->cameraLook, !step);
+        const Entity* target = bullet->targetLookat.get();
+        if (step) EXPECT_EQ(target, nullptr);
+        else EXPECT_TRUE(target == crate || target == beyond);
+        world->DestroyImmediate(crate);
+        world->DestroyImmediate(beyond);
+        world->DestroyImmediate(bullet->entity());
+    }
+}
+
+// A bullet skips the search for an action camera only when none exists anywhere; copies of
+// a camera count, and one that is gone no longer does.
+TEST_F(BulletTest, BulletsFindTheActionCameraWheneverOneExists) {
+    EXPECT_FALSE(AS_ActionCamera::AnyExists());
+    Entity* original = world->CreateEntity("ActionCamera");
+    original->AddComponent<AS_ActionCamera>();
+    EXPECT_TRUE(AS_ActionCamera::AnyExists());
+    Entity* copy = world->Instantiate(*original);
+    ASSERT_TRUE(copy && copy->GetComponent<AS_ActionCamera>());
+    world->DestroyImmediate(original);
+    EXPECT_TRUE(AS_ActionCamera::AnyExists()) << "the copy is still there";
+
+    AS_ActionPreset* preset = world->CreateEntity("Preset", copy)->AddComponent<AS_ActionPreset>();
+    preset->BulletRaylength = 7;
+    AS_ActionCamera* cam = copy->GetComponent<AS_ActionCamera>();
+    cam->ActionPresets.emplace_back(preset);
+    cam->PresetIndex = 0;
+    AS_Bullet* bullet = world->CreateEntity("Bullet")->AddComponent<AS_Bullet>();
+    bullet->entity()->tag = "Bullet";
+    Frames(1);
+    EXPECT_EQ(bullet->actionPreset.get(), preset);
+    EXPECT_EQ(bullet->BulletRaylength, 7.0f);
+
+    world->DestroyImmediate(copy);
+    EXPECT_FALSE(AS_ActionCamera::AnyExists());
 }
 
 TEST_F(BulletTest, ActionCameraChoosesPresetsAndKeepsThePhysicsStepInProportion) {

@@ -4,21 +4,26 @@
 
 #include <cmath>
 #include <algorithm>
+#include <fstream>
 
 #include "engine/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/aim/RotationController.h"
+#include "game/core/PrefKeys.h"
 #include "game/level/GameManager.h"
+#include "game/level/HUD.h"
 #include "game/level/HelicopterManager.h"
 #include "game/menus/LevelSelection.h"
 #include "game/weapons/AS_Bullet.h"
 #include "game/weapons/AS_BulletHiter.h"
 #include "game/weapons/CurrentGunHandling.h"
 #include "game/weapons/Gun.h"
+#include "game/weapons/GunHud.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -103,6 +108,53 @@ TEST_F(Level1FireTest, HeldFireAtTheCrateCountsDownReloadsAndPushesIt) {
     EXPECT_GT(glm::length(receiver->PositionFocusOffset), 0.0f) << "bullets found the crate on the aim line";
     EXPECT_GT(glm::distance(crate->transform().position(), crateAt), 0.05f) << "and pushed it";
     for (const LogLine& l : Log::Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+// The fire button and the weapon display show what is in the player's hands: the cartridge
+// and the rifle for a gun, the grenade and the tube while the launcher is out; and each of
+// those pictures is one the build paints.
+TEST_F(Level1FireTest, ShootButtonShowsTheGrenadeWhileTheLauncherIsOut) {
+    ASSERT_TRUE(loaded);
+    // The launcher lesson of level 3 is behind the player: the level starts with the weapon
+    // button live.
+    Pref::onTimeLauncer.Set(1);
+    ASSERT_TRUE(world->GetSystem<SceneManager>().LoadSceneNow("Level1"));
+    world->StepSeconds(14.5);
+    ButtonAt("LevelIntro/levelIntroObjects/ContinueGameBtn")->FireClick();
+    world->StepSeconds(2);
+    const HUD* hud = At("HUD")->GetComponent<HUD>();
+    ASSERT_TRUE(hud);
+    const Image* shoot = At("HUD/ShootButton")->GetComponent<Image>();
+    const Image* display = At("HUD/WeaponDisplay")->GetComponent<Image>();
+    ASSERT_TRUE(shoot && display);
+
+    std::ifstream in(std::string(VEXHOLD_TEST_DIR) + "/../data/textures/textures.json");
+    const Json painted = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(painted.contains("textures"));
+    for (const std::string* sprite : {&hud->bulletShoot, &hud->granadeShoot, &hud->gunDisplay, &hud->launcherDisplay}) {
+        EXPECT_FALSE(sprite->empty());
+        EXPECT_TRUE(painted["textures"].contains(*sprite)) << *sprite << " is not painted";
+    }
+    EXPECT_NE(hud->bulletShoot, hud->granadeShoot);
+    EXPECT_NE(hud->gunDisplay, hud->launcherDisplay);
+
+    EXPECT_EQ(shoot->sprite, hud->bulletShoot) << "a gun is out from the start";
+    EXPECT_EQ(display->sprite, hud->gunDisplay);
+    ASSERT_EQ(gunhud::PlayerState(), "Player_Idle");
+    ASSERT_TRUE(At("HUD/GunChangeButton")->GetComponent<Image>()->enabled) << "the weapon button takes a finger";
+    ButtonAt("HUD/GunChangeButton")->FireClick();
+    CurrentGunHandling* rack = GameManager::_instance->allPlayerGuns->GetComponent<CurrentGunHandling>();
+    ASSERT_EQ(rack->selectedGun, 5);
+    EXPECT_EQ(shoot->sprite, hud->granadeShoot);
+    EXPECT_EQ(display->sprite, hud->launcherDisplay);
+
+    // Put back by hand once the figure holds the launcher.
+    for (int i = 0; i < 60 * 3 && gunhud::PlayerState() != "Player_rocket_idle"; ++i) Frames(1);
+    ASSERT_EQ(gunhud::PlayerState(), "Player_rocket_idle");
+    ButtonAt("HUD/GunChangeButton")->FireClick();
+    EXPECT_EQ(rack->selectedGun, 0);
+    EXPECT_EQ(shoot->sprite, hud->bulletShoot);
+    EXPECT_EQ(display->sprite, hud->gunDisplay);
 }
 
 }  // namespace
