@@ -1,7 +1,9 @@
 // The window on whatever GL it gets (Mesa's software renderer under scripts/bench-window): a
 // helicopter's view of 2,000 lit primitives, 200 particles and a full HUD canvas at 1280 × 800.
 // Each iteration is one whole frame: World::Step, reading the scene, drawing, swapping.
-// Counters: frames per second, median and 99th-percentile frame time, resident memory.
+// Counters: frames per second, median and 99th-percentile frame time, resident memory, and the
+// render scale the last frame used. The argument is the render scale in hundredths; 0 lets the
+// window pick it to hold 60 frames per second, as `--render-scale auto` does.
 // BM_Level1Frame plays the heaviest level as `vexhold` runs it, driven by a fixed script.
 #include <benchmark/benchmark.h>
 
@@ -136,12 +138,14 @@ void TimeFrames(benchmark::State& state, desktop::DesktopApp& app) {
     state.counters["p99_ms"] = p99;
     state.counters["rss_MB"] = ResidentMegabytes();
     const auto& stats = app.renderer().stats();
+    state.counters["render_scale"] = app.renderer().renderScale();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = double(stats.triangles);
 }
 
-desktop::DesktopOptions WindowOptions() {
+desktop::DesktopOptions WindowOptions(const benchmark::State& state) {
     desktop::DesktopOptions options;
+    options.renderScale = float(state.range(0)) / 100.0f;
     options.window.width = 1280;
     options.window.height = 800;
     options.window.vsync = false;
@@ -155,7 +159,7 @@ void BM_WindowFrame(benchmark::State& state) {
     World world;
     desktop::DesktopApp app;
     std::string error;
-    if (!app.Start(WindowOptions(), error)) {
+    if (!app.Start(WindowOptions(state), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -167,7 +171,7 @@ void BM_WindowFrame(benchmark::State& state) {
                    std::to_string(app.frame().ui.quads.size()) + " quads and " +
                    std::to_string(app.frame().ui.texts.size()) + " texts");
 }
-BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFrame)->ArgName("scale")->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // Level1 in the window: the helicopter's sweep over the base with its soldiers and vehicles;
 // the script skips the briefing, fires a burst, zooms in, fires, and zooms out again, so both
@@ -192,7 +196,7 @@ void BM_Level1Frame(benchmark::State& state) {
     auto session = std::make_unique<app::Session>(run);
     desktop::DesktopApp app;
     std::string error;
-    if (!session->Begin() || !app.Start(WindowOptions(), error)) {
+    if (!session->Begin() || !app.Start(WindowOptions(state), error)) {
         state.SkipWithError(error.empty() ? "Level1 did not load" : error.c_str());
         return;
     }
@@ -206,6 +210,6 @@ void BM_Level1Frame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_Level1Frame)->ArgName("scale")->Arg(100)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

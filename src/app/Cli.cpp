@@ -69,6 +69,24 @@ const CLI::Validator kSceneName(
     },
     "");
 
+// "auto" or a scale; stores 0 for "auto".
+CLI::Validator RenderScaleOption(std::optional<float>& scale) {
+    return CLI::Validator(
+        [&scale](std::string& text) -> std::string {
+            if (text == "auto") {
+                scale = 0.0f;
+                return {};
+            }
+            double v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v == 0 ||
+                !ValidRenderScale(float(v)))
+                return "'" + text + "' is neither auto nor a scale from 0.5 to 1";
+            scale = float(v);
+            return {};
+        },
+        "");
+}
+
 int Validate(const RunOptions& options) {
     const std::string dir = options.installedData.empty() ? Paths::InstalledDataPath() : options.installedData;
     const Validation::Result result = Validation::Run(dir);
@@ -137,6 +155,12 @@ int ParseCommandLine(int argc, const char* const* argv, RunOptions& o, bool& val
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen");
     app.add_flag_callback("--no-vsync", [&o] { o.vsync = false; }, "Window: do not wait for the screen's refresh");
     app.add_flag_callback("--no-sound", [&o] { o.sound = false; }, "Window: do not open a sound device");
+    std::string renderScale;
+    app.add_option("--render-scale", renderScale,
+                   "Window: draw the world at this share of the screen's size (0.5 to 1; the HUD stays "
+                   "sharp), or auto to hold 60 frames per second (default: the renderScale preference, else 1)")
+        ->type_name("S|auto")
+        ->check(RenderScaleOption(o.renderScale));
 
     try {
         app.parse(argc, argv);

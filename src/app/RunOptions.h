@@ -7,6 +7,11 @@
 
 namespace vx::app {
 
+// The window's render scale: the share of the screen's width and height the world is drawn at.
+// 0 stands for automatic (picked to hold the frame rate); others lie in kMinRenderScale…1.
+inline constexpr float kMinRenderScale = 0.5f;
+inline bool ValidRenderScale(float scale) { return scale == 0 || (scale >= kMinRenderScale && scale <= 1); }
+
 struct RunOptions {
     bool headless = false;
     std::string scene;          // name or file; empty: the start-up scene of the build order
@@ -31,6 +36,7 @@ struct RunOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool sound = true;
+    std::optional<float> renderScale;  // --render-scale; unset: the "renderScale" preference
 };
 
 }  // namespace vx::app

@@ -67,6 +67,13 @@ TEST(BinaryTest, ReportFileUnknownSceneAndBadOptions) {
     EXPECT_EQ(r["prefs"]["lives"], 3);
 
     EXPECT_NE(RunBinary("--headless --fps 0").code, 0);
+    // The window's render scale: auto, or from a half to one.
+    for (const char* scale : {"auto", "0.5", "0.75", "1"})
+        EXPECT_EQ(RunBinary("--headless --frames 1 --data-dir " + temp.path() + " --render-scale " + scale).code, 0)
+            << scale;
+    for (const char* scale : {"0", "0.4", "1.5", "nan", "fast", "-1"})
+        EXPECT_NE(RunBinary("--headless --frames 1 --data-dir " + temp.path() + " --render-scale " + scale).code, 0)
+            << scale;
     EXPECT_NE(RunBinary("--no-such-option").code, 0);
     EXPECT_THAT(RunBinary("--help").out, HasSubstr("--until-scene"));
 }

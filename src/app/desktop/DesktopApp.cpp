@@ -8,6 +8,7 @@
 #include "app/ScreenshotPath.h"
 #include "app/desktop/EngineBridge.h"
 #include "app/desktop/platform/Screenshot.h"
+#include "app/desktop/render/UncoveredArea.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/World.h"
@@ -39,6 +40,7 @@ bool DesktopApp::Start(const DesktopOptions& options, std::string& error) {
         error = "the OpenGL shaders do not build (see the log)";
         return false;
     }
+    renderer_->SetRenderScale(options.renderScale > 0 ? options.renderScale : 1.0f);
     const std::string installed = Paths::InstalledDataPath();
     renderer_->textures().SetSearchFolders({installed, VEXHOLD_GENERATED_DIR, Paths::PersistentDataPath()});
     if (options.sound) {
@@ -141,6 +143,7 @@ void DesktopApp::Draw() {
     if (builder_) builder_(*world_, *renderer_, w, h, frame_);
     else reader_.Read(*world_, *renderer_, w, h, frame_);
     renderer_->BeginFrame(w, h);
+    renderer_->SetUncovered(UncoveredArea(frame_.ui, w, h));
     for (const CameraView& camera : frame_.cameras) renderer_->DrawCamera(frame_.world, camera);
     renderer_->DrawUi(frame_.ui);
 }
@@ -162,6 +165,7 @@ bool DesktopApp::RunFrame(float dt) {
         return false;
     }
     if (minimised_) return true;
+    const auto start = std::chrono::steady_clock::now();
     FeedInput();
     world_->time().realTime = double(SDL_GetTicks64()) / 1000.0;
     if (step_) step_(dt);
@@ -169,7 +173,13 @@ bool DesktopApp::RunFrame(float dt) {
     Draw();
     MaybeScreenshot();
     if (screenshotKey_) KeyScreenshot();
+    // With vertical sync the swap waits for the screen, which says nothing about the load.
+    auto end = std::chrono::steady_clock::now();
     window_->Swap();
+    if (!window_->vsync()) end = std::chrono::steady_clock::now();
+    if (options_.renderScale <= 0)
+        renderer_->SetRenderScale(
+            scaleControl_.Update(std::chrono::duration<double, std::milli>(end - start).count()));
     PlaceListener(*world_, *output_, audio_);
     audio_.Collect();
     return finished_ ? !finished_() : !world_->QuitRequested();

@@ -11,6 +11,7 @@
 #include "app/desktop/input/SdlInput.h"
 #include "app/desktop/platform/Window.h"
 #include "app/desktop/render/Frame.h"
+#include "app/desktop/render/RenderScaleControl.h"
 #include "app/desktop/render/Renderer.h"
 #include "app/desktop/scene/SceneReader.h"
 
@@ -28,6 +29,9 @@ struct DesktopOptions {
     double screenshotAt = 0;
     float fixedFps = 0;         // > 0: every frame advances exactly 1 / fixedFps
     bool sound = true;
+    // Share of the screen's width and height the world is drawn at (the HUD always at full
+    // size); 0 picks it by the frame times, to hold 60 frames per second.
+    float renderScale = 1;
 };
 
 class DesktopApp {
@@ -75,6 +79,7 @@ private:
     AlAudio audio_;
     SdlInput input_;
     SdlGamepad gamepad_;
+    RenderScaleControl scaleControl_;
     Frame frame_;
     SceneReader reader_;
     FrameBuilder builder_;

@@ -4,7 +4,9 @@
 #include "app/FrontEnd.h"
 #include "app/Session.h"
 #include "app/desktop/DesktopApp.h"
+#include "engine/Log.h"
 #include "engine/scene/SceneFiles.h"
+#include "game/core/PrefKeys.h"
 
 #include <filesystem>
 
@@ -25,6 +27,17 @@ void ChooseScene(app::RunOptions& options) {
         }
 }
 
+// The command line's render scale, else the stored one; a stored value out of range is reported
+// and the world drawn at full size.
+float RenderScale(const app::RunOptions& o) {
+    if (o.renderScale) return *o.renderScale;
+    const float stored = game::Pref::renderScale.Get();
+    if (app::ValidRenderScale(stored)) return stored;
+    Log::Error("preferences: renderScale {} is neither 0 (automatic) nor from {} to 1; drawing at full size",
+               stored, app::kMinRenderScale);
+    return 1;
+}
+
 DesktopOptions ToDesktop(const app::RunOptions& o) {
     DesktopOptions d;
     d.window.width = o.width;
@@ -35,6 +48,7 @@ DesktopOptions ToDesktop(const app::RunOptions& o) {
     d.screenshot = o.screenshot;
     d.screenshotAt = o.screenshotAt;
     d.fixedFps = o.fixedStep ? float(o.fps) : 0.0f;
+    d.renderScale = RenderScale(o);
     return d;
 }
 

@@ -38,12 +38,13 @@ std::string LevelStarsKey(int level) { return "level" + std::to_string(level) + 
 int LevelStars(int level) { return Prefs::GetInt(LevelStarsKey(level), 0); }
 std::string GunUnlockedKey(int gun) { return "gunUnlocked" + std::to_string(gun); }
 
-const std::array<AnyPref, 41>& FixedKeys() {
-    static const std::array<AnyPref, 41> keys = {
+const std::array<AnyPref, 42>& FixedKeys() {
+    static const std::array<AnyPref, 42> keys = {
         FirstTimes, totalMoney, unlockLevels, NoOfEnergies, energyAssignKey, playedTutorial, rewardClaimed,
         onTimeLauncer, showTutorial, OnceCalled, rateclicked, RateClicked, tttt, gunindex, currentGunSelected,
         CurrentPosition, sensitivity, playerIndx, soundKey, musicKey, PlaybgSound, login_page_authetication_type,
         player_name, last_download_time, previous_pkg, CountIncreasedOnInstall, NotificationIds, LanguageIndex,
+        renderScale,
         CurrentLive, FreeLootNextTime, DailyLootNextTime, TrainingNextTime, FreePowerNextTime, FreeCoinsNextTime,
         FreeGemsNextTime, DailyChallengeNextTime, Bonus5Minute, Bonus1NextTime, Bonus2NextTime, Bonus3NextTime,
         Bonus4NextTime};

@@ -70,6 +70,8 @@ inline constexpr StringPref previous_pkg{"previous_pkg"};
 inline constexpr StringPref CountIncreasedOnInstall{"CountIncreasedOnInstall"};
 inline constexpr StringPref NotificationIds{"NotificationIds"};
 inline constexpr IntPref LanguageIndex{"LanguageIndex"};
+// The window's render scale (0.5 to 1, 0 automatic); --render-scale overrides it for a run.
+inline constexpr FloatPref renderScale{"renderScale", 1.0f};
 
 // Due times of the timed rewards, seeded by first-run set-up in this order.
 inline constexpr DateTimePref CurrentLive{"CurrentLive"};
@@ -103,7 +105,7 @@ int LevelStars(int level);
 std::string GunUnlockedKey(int gun);
 
 // Every key of fixed name, for tools and tests that walk the key space.
-const std::array<AnyPref, 41>& FixedKeys();
+const std::array<AnyPref, 42>& FixedKeys();
 
 }  // namespace Pref
 }  // namespace vx::game

@@ -2,6 +2,7 @@
 // the ways a window can fail to start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -59,6 +60,46 @@ TEST(WindowBinary, HelpListsTheControls) {
     EXPECT_EQ(help.code, 0);
     for (const char* control : {"mouse drag", "Left Ctrl", "zoom", "change weapon", "Escape", "F11"})
         EXPECT_NE(help.output.find(control), std::string::npos) << control;
+}
+
+// The check scene's screenshot at 640 x 400 with these extra options.
+Image Shot(const TempFolder& temp, const std::string& name, const std::string& options, std::string& output) {
+    const std::string png = temp.path() + "/" + name + ".png";
+    const Outcome run = Vexhold("--scene " + kScene + " --screenshot " + png +
+                                " --at 0.1 --seconds 0.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
+                                temp.path() + "/" + name + " " + options);
+    output = run.output;
+    Image shot;
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(shot.Load(png)) << run.output;
+    return shot;
+}
+
+TEST(WindowBinary, RenderScaleBelowOneLeavesTheTextSharpAndABadStoredOneIsReported) {
+    TempFolder temp;
+    std::string output;
+    const Image full = Shot(temp, "full", "", output);
+    const Image half = Shot(temp, "half", "--render-scale 0.5", output);
+    const Image bad = Shot(temp, "bad", "--pref renderScale=3.0", output);
+    EXPECT_NE(output.find("renderScale 3 is neither 0 (automatic) nor from 0.5 to 1"), std::string::npos) << output;
+    ASSERT_EQ(half.rgba.size(), full.rgba.size());
+    ASSERT_EQ(bad.rgba.size(), full.rgba.size());
+    // The text's strokes: the same pixels at both scales.
+    auto yellow = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 0; };
+    int strokes = 0, kept = 0;
+    for (int y = 330; y < 380; ++y)
+        for (int x = 430; x < 630; ++x)
+            if (yellow(full.At(x, y))) {
+                ++strokes;
+                kept += std::equal(full.At(x, y), full.At(x, y) + 3, half.At(x, y));
+            }
+    EXPECT_GT(strokes, 500);
+    EXPECT_EQ(kept, strokes);
+    // The world was drawn smaller (the cube's edges differ) but in the same place.
+    EXPECT_NE(full.rgba, half.rgba);
+    EXPECT_GT(half.Share(300, 180, 310, 190, IsRed), 0.99);
+    // Out of range: drawn at full size, pixel for pixel.
+    EXPECT_EQ(bad.rgba, full.rgba);
 }
 
 }  // namespace

@@ -227,10 +227,15 @@ TEST_F(WindowTest, ShadersAlsoBuildAsGlslEs) {
     };
     const Program programs[] = {
         {shaders::kMeshVertex, shaders::kMeshFragment, "#define POINT_LIGHTS 0\n"},
+        {shaders::kMeshVertex, shaders::kMeshFragment, "#define TEXTURED 1\n#define POINT_LIGHTS 0\n"},
+        {shaders::kMeshVertex, shaders::kMeshFragment, "#define POINT_LIGHTS 3\n"},
         {shaders::kMeshVertex, shaders::kMeshFragment, "#define TEXTURED 1\n#define POINT_LIGHTS 8\n"},
         {shaders::kBillboardVertex, shaders::kBillboardFragment, ""},
         {shaders::kSkyVertex, shaders::kSkyFragment, ""},
-        {shaders::kUiVertex, shaders::kUiFragment, ""}};
+        {shaders::kUiVertex, shaders::kUiFragment, ""},
+        {shaders::kUiVertex, shaders::kUiFragment, "#define TEXTURED 1\n"},
+        {shaders::kUiVertex, shaders::kUiFragment, "#define TEXTURED 1\n#define FILL 1\n"},
+        {shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""}};
     for (const Program& p : programs) {
         Shader es, core;
         EXPECT_TRUE(es.Build("es", p.vertex, p.fragment, true, p.defines));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "app/desktop/render/Shaders.h"
 
@@ -206,8 +207,9 @@ void MeshPass::DrawSky(const CameraView& camera, const Environment& env) {
     Uniform(skyShader_, "uTop", env.skyTop);
     Uniform(skyShader_, "uHorizon", env.skyHorizon);
     Uniform(skyShader_, "uBottom", env.skyBottom);
+    glUniform2i(skyShader_.Uniform("uCells"), shaders::kSkyColumns, shaders::kSkyRows);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
 }
 
 void MeshPass::GatherLights(const WorldDraw& world, const CameraView& camera) {

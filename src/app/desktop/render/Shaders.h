@@ -5,6 +5,9 @@ namespace vx::desktop::shaders {
 
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxPointLights = 8;
+// Cells of the sky's grid across and down the viewport.
+constexpr int kSkyColumns = 16;
+constexpr int kSkyRows = 10;
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
@@ -14,5 +17,7 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kUpscaleVertex;
+extern const char* const kUpscaleFragment;
 
 }  // namespace vx::desktop::shaders

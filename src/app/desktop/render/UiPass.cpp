@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "app/desktop/render/Shaders.h"
 #include "app/desktop/text/TextLayout.h"
@@ -18,7 +19,11 @@ UiPass::~UiPass() {
 
 bool UiPass::Init(bool gles, const Texture* white) {
     white_ = white;
-    if (!shader_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles)) return false;
+    for (int p = 0; p < kPrograms; ++p) {
+        const std::string defines = std::string(p & kTextured ? "#define TEXTURED 1\n" : "") +
+                                    (p & kFillColor ? "#define FILL 1\n" : "");
+        if (!shaders_[p].Build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, defines)) return false;
+    }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -55,7 +60,9 @@ void UiPass::Append(const UiQuad& q) {
         vertices_.push_back({xs[i], ys[i], us[i], vs[i], q.color.r, q.color.g, q.color.b, q.color.a, lx[i], ly[i],
                              fill[0], fill[1], fill[2], fill[3]});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    quadStates_.push_back({q.texture ? q.texture : white_, q.clipped, q.clip});
+    const Texture* texture = q.texture ? q.texture : white_;
+    const int program = (q.fill != Fill::None ? kFillColor : kColor) | (texture != white_ ? kTextured : kColor);
+    quadStates_.push_back({texture, Program(program), program != kColor || q.color.a < 1, q.clipped, q.clip});
 }
 
 void UiPass::Draw(const UiDraw& ui, GlyphCache& glyphs, int screenWidth, int screenHeight, PassStats& stats) {
@@ -85,14 +92,11 @@ void UiPass::Draw(const UiDraw& ui, GlyphCache& glyphs, int screenWidth, int scr
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STREAM_DRAW);
-    shader_.Use();
-    glUniform2f(shader_.Uniform("uScreen"), float(screenWidth), float(screenHeight));
-    glUniform1i(shader_.Uniform("uTexture"), 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    const Shader* current = nullptr;
     size_t first = 0;
     while (first < quadStates_.size()) {
         size_t last = first + 1;
@@ -106,6 +110,14 @@ void UiPass::Draw(const UiDraw& ui, GlyphCache& glyphs, int screenWidth, int scr
                       GLsizei(std::max(0.0f, std::ceil(c.w))), GLsizei(std::max(0.0f, std::ceil(c.h))));
         } else {
             glDisable(GL_SCISSOR_TEST);
+        }
+        if (state.blended) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        if (&shaders_[state.program] != current) {
+            current = &shaders_[state.program];
+            current->Use();
+            glUniform2f(current->Uniform("uScreen"), float(screenWidth), float(screenHeight));
+            glUniform1i(current->Uniform("uTexture"), 0);
         }
         state.texture->Bind(0);
         glDrawElements(GL_TRIANGLES, GLsizei((last - first) * 6), GL_UNSIGNED_INT,

@@ -27,18 +27,22 @@ private:
         float localX, localY;
         float fillMethod, fillAmount, fillOrigin, clockwise;
     };
+    // Programs by what a quad needs: bit 0 a texture, bit 1 a fill method.
+    enum Program { kColor, kTextured, kFillColor, kFillTextured, kPrograms };
     struct QuadState {
         const Texture* texture;
+        Program program;
+        bool blended;  // plain opaque quads skip reading the pixels beneath
         bool clipped;
         Rect clip;
         bool operator==(const QuadState& o) const {
-            return texture == o.texture && clipped == o.clipped &&
+            return texture == o.texture && program == o.program && blended == o.blended && clipped == o.clipped &&
                    (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
         }
     };
     void Append(const UiQuad& q);
 
-    Shader shader_;
+    Shader shaders_[kPrograms];
     GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     const Texture* white_ = nullptr;
     std::vector<UiVertex> vertices_;
