@@ -1,11 +1,18 @@
 // A crowd of patrolling soldiers, each the full template (figure, animator with its clips, aim
 // pose, muzzle): walking between their posts before the alert, and firing their cycles after it,
 // with the player out of range (no tracers) and in range (a tracer per shot). Prints the time of
-// one frame and, per crowd size, the time per soldier, so 20 / 200 / 2,000 show how it scales.
+// one frame and, per crowd size, the time per soldier, so 20 / 200 / 2,000 show how it scales:
+// `vs_smaller` is the time per soldier over that of the crowd ten times smaller in the same mode
+// (run just before it), so 1 is linear and above 1 worse.
+//
+// For instruction counts, profile only the timed frames (CrowdFrame), e.g. with callgrind's
+// --toggle-collect='*CrowdFrame*' and --benchmark_filter='SoldierCrowd/soldiers:200/mode:0'.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -52,6 +59,15 @@ void Build(World& world, int count, Mode mode) {
     }
 }
 
+// One timed frame, out of line so that a profiler can count it alone.
+[[gnu::noinline]] void CrowdFrame(World& world, float dt) { world.Step(dt); }
+
+// Time per soldier of the last run of each (soldiers, mode).
+std::map<std::pair<int, int>, double>& PerSoldier() {
+    static std::map<std::pair<int, int>, double> figures;
+    return figures;
+}
+
 void SoldierCrowd(benchmark::State& state) {
     Log::SetConsole(false);
     Types::ResetStatics();
@@ -70,7 +86,7 @@ void SoldierCrowd(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        world.Step(dt);
+        CrowdFrame(world, dt);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (++frame % 10 == 0) {  // outside the timed step
             tracers += static_cast<double>(world.FindObjectsOfType<RigidBody>().size());
@@ -80,6 +96,9 @@ void SoldierCrowd(benchmark::State& state) {
     const double usPerFrame = seconds * 1e6 / static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = usPerFrame;
     state.counters["us_per_soldier"] = usPerFrame / count;
+    PerSoldier()[{count, mode}] = usPerFrame / count;
+    if (auto smaller = PerSoldier().find({count / 10, mode}); smaller != PerSoldier().end() && smaller->second > 0)
+        state.counters["vs_smaller"] = usPerFrame / count / smaller->second;
     state.counters["tracers_alive"] = samples ? tracers / samples : 0;
     GameManager::sendAlert = false;
     GameManager::_instance = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "engine/Object.h"
 #include "engine/Reflection.h"
@@ -33,5 +34,21 @@ private:
     friend class Entity;
     Entity* entity_ = nullptr;
 };
+
+// `c` as a T, or null. A type that declares itself with VX_COMPONENT is told by its type record
+// (a walk of a few base links); dynamic_cast compares type names through the whole hierarchy and
+// made component look-ups one of the larger costs of a frame. Other types (interfaces, classes
+// that inherit a component's declaration) still go through dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (requires { typename T::Self; T::StaticType(); }) {
+        if constexpr (std::is_same_v<typename T::Self, T>)
+            return c && c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace vx

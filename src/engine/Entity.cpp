@@ -1,10 +1,28 @@
 #include "engine/Entity.h"
 
+#include <ostream>
+
 #include "engine/Behaviour.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
 namespace vx {
+
+namespace {
+uint64_t tagVersion = 1;
+}  // namespace
+
+EntityTag& EntityTag::operator=(std::string value) {
+    if (value != value_) {
+        value_ = std::move(value);
+        ++tagVersion;
+    }
+    return *this;
+}
+
+uint64_t EntityTag::Version() { return tagVersion; }
+
+std::ostream& operator<<(std::ostream& out, const EntityTag& tag) { return out << tag.str(); }
 
 Entity::Entity(World& world, std::string entityName) : name(std::move(entityName)), world_(&world) {
     auto t = std::make_unique<Transform>();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,10 +14,31 @@ namespace vx {
 class World;
 class Behaviour;
 
+// An entity's tag: a string that is only ever replaced whole, through assignment, so that
+// look-ups by tag can tell whether any tag changed since they last looked.
+class EntityTag {
+public:
+    EntityTag() = default;
+    EntityTag(const EntityTag&) = delete;
+    EntityTag& operator=(const EntityTag& other) { return *this = other.value_; }
+    EntityTag& operator=(std::string value);
+
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    bool operator==(std::string_view other) const { return value_ == other; }
+
+    // Moves on whenever any entity's tag changes.
+    static uint64_t Version();
+
+private:
+    std::string value_ = "Untagged";
+};
+std::ostream& operator<<(std::ostream& out, const EntityTag& tag);
+
 class Entity : public Object {
 public:
     std::string name;
-    std::string tag = "Untagged";
+    EntityTag tag;
     int layer = 0;
 
     ~Entity() override;
@@ -56,7 +79,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -79,7 +102,7 @@ public:
         std::vector<T*> out;
         VisitDown(includeInactive, [&](const Entity& e) {
             for (const auto& c : e.components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
             return true;
         });
         return out;

@@ -12,7 +12,9 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(const Vec3& d) {
-    return AngleAxis(d.y, kUp) * AngleAxis(d.x, kRight) * AngleAxis(d.z, kForward);
+    // AngleAxis about the unit axes, without measuring lengths that are exactly 1.
+    return glm::angleAxis(d.y * kDeg2Rad, kUp) * glm::angleAxis(d.x * kDeg2Rad, kRight) *
+           glm::angleAxis(d.z * kDeg2Rad, kForward);
 }
 
 namespace {

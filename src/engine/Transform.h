@@ -18,7 +18,10 @@ protected:
 };
 
 // Placement of an entity: local position, rotation and scale relative to its parent.
-// World values are cached and recomputed when this transform or an ancestor changes.
+// World values are cached and recomputed when this transform or an ancestor changes. A change
+// marks the transforms below it at once, except leaves that nobody watches (meshes, muzzles, the
+// parts of a figure): those compare their parent's version when read, so moving a figure does not
+// visit every part of it.
 class Transform : public Component {
     VX_COMPONENT(Transform, Component)
 public:
@@ -59,18 +62,23 @@ public:
     const Mat4& localToWorld() const;
     Transform* parentTransform() const;
 
-    // Bumped on every change of this transform or an ancestor; lets physics skip unchanged placements.
+    // Bumped on every change of this transform, and of an ancestor while the transform is watched
+    // or has children; lets physics skip unchanged placements.
     uint64_t version() const { return version_; }
     // The newest version handed out to any transform; unchanged means no transform changed.
     static uint64_t LatestVersion();
     // One watcher a transform (the physics world of its colliders and body); null for none.
-    void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+    void SetWatcher(TransformWatcher* w);
     TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class Entity;
     friend class World;
     void MarkDirty();
+    // Changes above this leaf are found when it is read, not told to it (see the class comment).
+    bool LearnsOfChangesWhenRead() const;
+    // The cached world values are out of date.
+    bool Stale() const;
     void Recompute() const;
 
     Vec3 localPosition_{0};
@@ -81,6 +89,7 @@ private:
     mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    mutable uint64_t parentSeen_ = 0;  // the parent's version when the world values were computed
     TransformWatcher* watcher_ = nullptr;
 };
 

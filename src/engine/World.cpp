@@ -315,6 +315,12 @@ Entity* World::Find(std::string_view name) const {
 }
 
 Entity* World::FindWithTag(std::string_view tag) const {
+    // Health bars and cameras ask every frame; a walk of the whole scene for each was the
+    // largest cost of a crowd's frame.
+    TagLookUp* memo = nullptr;
+    for (TagLookUp& m : tagLookUps_)
+        if (m.tag == tag) memo = &m;
+    if (memo && memo->version == lookupVersion_ && memo->tagVersion == EntityTag::Version()) return memo->found.get();
     Entity* found = nullptr;
     ForEachRoot([&](Entity& root) {
         return root.VisitDown(false, [&](const Entity& e) {
@@ -322,6 +328,10 @@ Entity* World::FindWithTag(std::string_view tag) const {
             return found == nullptr;
         });
     });
+    if (!memo) memo = &tagLookUps_.emplace_back(TagLookUp{std::string(tag), 0, 0, {}});
+    memo->version = lookupVersion_;
+    memo->tagVersion = EntityTag::Version();
+    memo->found = Handle<Entity>(found);
     return found;
 }
 
@@ -351,6 +361,12 @@ Entity* World::FindPath(std::string_view path) const {
 }
 
 Component* World::FindComponentOfType(const TypeInfo& type, bool includeInactive) const {
+    // Soldiers and bullets ask for the level's singletons by type, often all in one frame; each
+    // walk of the scene visits every entity, so a crowd asking paid the square of its size.
+    TypeLookUp* memo = nullptr;
+    for (TypeLookUp& m : typeLookUps_)
+        if (m.type == &type && m.includeInactive == includeInactive) memo = &m;
+    if (memo && memo->version == lookupVersion_) return memo->found.get();
     Component* found = nullptr;
     ForEachRoot([&](Entity& root) {
         return root.VisitDown(includeInactive, [&](const Entity& e) {
@@ -358,6 +374,9 @@ Component* World::FindComponentOfType(const TypeInfo& type, bool includeInactive
             return found == nullptr;
         });
     });
+    if (!memo) memo = &typeLookUps_.emplace_back(TypeLookUp{&type, includeInactive, 0, {}});
+    memo->version = lookupVersion_;
+    memo->found = Handle<Component>(found);
     return found;
 }
 
@@ -598,6 +617,7 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) 
 }
 
 void World::NotifyActiveChanged(Entity& e, bool active) {
+    ++lookupVersion_;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EntityActiveChanged(e, active);
 }
 

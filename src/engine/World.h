@@ -79,13 +79,20 @@ public:
 
     // --- look-ups (scene order, persistent entities first) ---
     Entity* Find(std::string_view name) const;
+    // Remembered until the scene's shape, activation or any tag next changes.
     Entity* FindWithTag(std::string_view tag) const;
     std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
     // Names joined by "/" from a scene root; finds inactive entities too.
     Entity* FindPath(std::string_view path) const;
+    // Remembered until the scene's shape or activation next changes (see lookupVersion).
     Component* FindComponentOfType(const TypeInfo& type, bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if constexpr (requires { typename T::Self; T::StaticType(); }) {
+            // The type's own record finds the same component (see ComponentCast), remembered.
+            if constexpr (std::is_same_v<typename T::Self, T>)
+                return static_cast<T*>(FindComponentOfType(T::StaticType(), includeInactive));
+        }
         T* found = nullptr;
         ForEachRoot([&](Entity& root) {
             return root.VisitDown(includeInactive, [&](const Entity& e) {
@@ -165,10 +172,14 @@ public:
     void MarkOrderDirty() {
         orderDirty_ = true;
         ++structureVersion_;
+        ++lookupVersion_;
     }
     // Moves on whenever entities are attached, removed or reparented or components added or
     // removed; caches of the scene's shape (UI layout lists) compare it.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Moves on with structureVersion and whenever an entity's activity in the hierarchy changes:
+    // what look-ups over the active scene answer can only change with it.
+    uint64_t lookupVersion() const { return lookupVersion_; }
     void QueueStart(Behaviour& b);
     void NotifyActiveChanged(Entity& e, bool active);
     void ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const;
@@ -240,6 +251,21 @@ private:
     std::vector<Behaviour*> stepOrder_[4];  // order_ filtered by step (see HookIndex)
     bool orderDirty_ = true;
     uint64_t structureVersion_ = 1;
+    uint64_t lookupVersion_ = 1;
+    struct TypeLookUp {
+        const TypeInfo* type;
+        bool includeInactive;
+        uint64_t version;
+        Handle<Component> found;
+    };
+    mutable std::vector<TypeLookUp> typeLookUps_;
+    struct TagLookUp {
+        std::string tag;
+        uint64_t version;
+        uint64_t tagVersion;
+        Handle<Entity> found;
+    };
+    mutable std::vector<TagLookUp> tagLookUps_;
     bool startsPending_ = false;  // some behaviour has startQueued_ set
 
     std::map<std::pair<double, uint64_t>, ScheduledCall> schedule_;

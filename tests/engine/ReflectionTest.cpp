@@ -82,6 +82,19 @@ public:
     float zoom = 4;
 };
 
+// Inherits the rifle's declaration: its type record says Rifle.
+class SilencedRifle : public Rifle {};
+
+// Not a component at all: found only through the C++ type.
+class Aimable {
+public:
+    virtual ~Aimable() = default;
+};
+
+class RifleScope : public Behaviour, public Aimable {
+    VX_COMPONENT(RifleScope, Behaviour)
+};
+
 }  // namespace
 }  // namespace vx::test
 
@@ -89,9 +102,11 @@ using vx::test::Gadget;
 using vx::test::Loadout;
 using vx::test::Marker;
 using vx::test::Rifle;
+using vx::test::RifleScope;
 using vx::test::Weapon;
 VX_DESCRIBE_RECORD(Loadout) { t.VX_FIELD(ammo).VX_FIELD(weapon).VX_FIELD(offset); }
 VX_DESCRIBE(Marker) {}
+VX_DESCRIBE(RifleScope) {}
 VX_DESCRIBE(Gadget) {
     t.VX_FIELD(count)
         .VX_FIELD(speed)
@@ -348,6 +363,31 @@ TEST_F(ReflectionTest, RoutinesAreStartedByNameWithAnArgument) {
     Frames(5);
     EXPECT_EQ(gadget->fired, 3);
     EXPECT_EQ(world->RunningRoutineCount(), 0u);
+}
+
+TEST_F(ReflectionTest, TypedLookUpsTellTypesApartByRecordAndByCppType) {
+    Entity* plain = world->CreateEntity("plain");
+    Weapon* weapon = plain->AddComponent<Weapon>();
+    Entity* quiet = world->CreateEntity("quiet", plain);
+    auto* silenced = quiet->AddComponent<SilencedRifle>();
+    Entity* scoped = world->CreateEntity("scoped", plain);
+    RifleScope* scope = scoped->AddComponent<RifleScope>();
+    Rifle* rifle = scoped->AddComponent<Rifle>();
+
+    EXPECT_EQ(plain->GetComponent<Rifle>(), nullptr);  // a base is not a subclass
+    EXPECT_EQ(plain->GetComponent<Weapon>(), weapon);
+    EXPECT_EQ(quiet->GetComponent<Rifle>(), silenced);
+    EXPECT_EQ(quiet->GetComponent<Weapon>(), silenced);
+    EXPECT_EQ(quiet->GetComponent<SilencedRifle>(), silenced);
+    EXPECT_EQ(scoped->GetComponent<SilencedRifle>(), nullptr);  // a plain rifle is not silenced
+    EXPECT_EQ(scoped->GetComponent<Weapon>(), rifle);            // skips the scope before it
+    EXPECT_EQ(scoped->GetComponent<vx::test::Aimable>(), scope);
+    EXPECT_EQ(quiet->GetComponent<vx::test::Aimable>(), nullptr);
+    EXPECT_EQ(scoped->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(plain->GetComponentInChildren<SilencedRifle>(), silenced);
+    EXPECT_EQ(plain->GetComponentsInChildren<Weapon>(), (std::vector<Weapon*>{weapon, silenced, rifle}));
+    EXPECT_EQ(plain->GetComponentsInChildren<Rifle>(), (std::vector<Rifle*>{silenced, rifle}));
+    EXPECT_EQ(ComponentCast<Weapon>(nullptr), nullptr);
 }
 
 TEST_F(ReflectionTest, LookUpByTypeFindsSubclasses) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Entity.h"
 #include "engine/Log.h"
@@ -119,10 +120,19 @@ void ReadChannel(const Json& cj, AnimationClip& clip, size_t index, DataCheck& c
 }  // namespace
 
 Vec3 ClipChannel::SampleVector(float t) const {
+    size_t cursor = 0;
+    return SampleVector(t, cursor);
+}
+
+Vec3 ClipChannel::SampleVector(float t, size_t& cursor) const {
     // Written so that a NaN time takes the first key rather than a search past the end.
     if (!(t > keys.front().t)) return keys.front().value;
     if (t >= keys.back().t) return keys.back().value;
-    const size_t i = KeyAt(keys, t);
+    // The key KeyAt finds is the one whose successor lies past t; try the last one and the next.
+    auto fits = [&](size_t i) { return i + 1 < keys.size() && keys[i].t <= t && t < keys[i + 1].t; };
+    size_t i = cursor;
+    if (!fits(i) && !fits(++i)) i = KeyAt(keys, t);
+    cursor = i;
     const ClipKey& a = keys[i];
     const ClipKey& b = keys[i + 1];
     const float span = b.t - a.t;
@@ -184,6 +194,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     if (resolved_ || !clip_) return targets_;
     resolved_ = true;
     targets_.clear();
+    written_.assign(clip_->channels.size(), Written{});
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
@@ -202,6 +213,14 @@ void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value)
     }
 }
 
+namespace {
+// Bit for bit: a value is written again unless the target holds exactly what it would get.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void ClipBinding::Apply(Entity& root, float t) {
     if (!clip_) return;
     const std::vector<Handle<Entity>>& targets = Targets(root);
@@ -210,8 +229,30 @@ void ClipBinding::Apply(Entity& root, float t) {
         Entity* target = targets[i].get();
         if (!target) continue;
         const ClipChannel& ch = clip_->channels[i];
-        if (ch.property == ClipProperty::Active) actives.emplace_back(targets[i], ch.SampleActive(t));
-        else ApplyClipProperty(*target, ch.property, ch.SampleVector(t));
+        Written& w = written_[i];
+        if (ch.property == ClipProperty::Active) {
+            actives.emplace_back(targets[i], ch.SampleActive(t));
+            continue;
+        }
+        const Vec3 value = ch.SampleVector(t, w.cursor);
+        Transform& tr = target->transform();
+        switch (ch.property) {
+            case ClipProperty::LocalPosition:
+                if (!Same(tr.localPosition(), value)) tr.SetLocalPosition(value);
+                break;
+            case ClipProperty::LocalScale:
+                if (!Same(tr.localScale(), value)) tr.SetLocalScale(value);
+                break;
+            case ClipProperty::LocalEulerAngles:
+                // The same angles give the same rotation; the bone may have been turned since.
+                if (w.valid && Same(w.value, value) && Same(tr.localRotation(), w.rotation)) break;
+                tr.SetLocalEulerAngles(value);
+                w.valid = true;
+                w.value = value;
+                w.rotation = tr.localRotation();
+                break;
+            case ClipProperty::Active: break;
+        }
     }
     ApplyActiveChannels(actives);
 }

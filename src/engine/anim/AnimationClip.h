@@ -29,6 +29,9 @@ struct ClipChannel {
 
     // Linear between keys, held before the first and after the last.
     Vec3 SampleVector(float t) const;
+    // The same, starting the key search at `cursor` (a key index kept by the caller from the last
+    // sample, which it updates): a clip played forward finds its keys in one or two steps.
+    Vec3 SampleVector(float t, size_t& cursor) const;
     // The last key at or before t (the first key before it).
     bool SampleActive(float t) const;
 };
@@ -63,8 +66,18 @@ public:
     void Apply(Entity& root, float t);
 
 private:
+    // What a channel last wrote, so that a value the target already holds is not written again
+    // (a write marks the bone's tree changed and turns Euler angles into a rotation).
+    struct Written {
+        size_t cursor = 0;
+        bool valid = false;
+        Vec3 value{0};
+        Quat rotation{1, 0, 0, 0};
+    };
+
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Handle<Entity>> targets_;
+    std::vector<Written> written_;
     bool resolved_ = false;
 };
 

@@ -247,6 +247,46 @@ TEST_F(AnimatorTest, AStateWithAClipPosesTheFigure) {
     EXPECT_NEAR(arm->transform().localPosition().y, 2.0f, 1e-3);
 }
 
+// A pose value the bone already holds is not written again; one that game code changed since the
+// last frame is, even when the clip's value stayed the same.
+TEST_F(AnimatorTest, ClipPosesBonesThatGameCodeMovedOrTurnedEvenWhenTheClipHoldsStill) {
+    Clip("IdlePose", R"({"length": 2, "channels": [
+        {"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}]},
+        {"path": "Arm", "property": "localEulerAngles", "keys": [{"t": 0, "value": [10, 20, 0]}]},
+        {"path": "Arm", "property": "localScale", "keys": [{"t": 0, "value": [1, 2, 1]}]},
+        {"path": "Arm/Hand", "property": "localEulerAngles", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 2, "value": [0, 90, 0]}]}]})");
+    auto e = world->NewDetachedEntity("figure");
+    e->AddComponent<Animator>()->controller = "Soldier";
+    Entity* figure = world->Attach(std::move(e));
+    Entity* arm = world->CreateEntity("Arm", figure);
+    Entity* hand = world->CreateEntity("Hand", arm);
+    Frames(2);
+    Transform& t = arm->transform();
+    const Quat held = Math::Euler(10, 20, 0);
+    const struct {
+        const char* what;
+        void (*change)(Transform&);
+    } changes[] = {
+        {"moved", [](Transform& x) { x.SetLocalPosition({5, 5, 5}); }},
+        {"turned", [](Transform& x) { x.SetLocalEulerAngles({0, 0, 45}); }},
+        {"scaled", [](Transform& x) { x.SetLocalScale({3, 3, 3}); }},
+        {"turned to angles read back", [](Transform& x) { x.SetLocalEulerAngles(x.localEulerAngles() + Vec3(0, 1, 0)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change(t);
+        Frames(1);
+        EXPECT_EQ(t.localPosition(), Vec3(0, 1, 0));
+        EXPECT_EQ(t.localRotation(), glm::normalize(held));
+        EXPECT_EQ(t.localScale(), Vec3(1, 2, 1));
+        // The hand's world placement follows its posed parent.
+        EXPECT_NEAR(Math::Distance(hand->transform().position(), figure->transform().TransformPoint({0, 1, 0})), 0, 1e-5f);
+    }
+    const float y = hand->transform().localEulerAngles().y;
+    Frames(30);
+    EXPECT_GT(hand->transform().localEulerAngles().y, y + 10);  // the keyed channel goes on moving
+}
+
 TEST_F(AnimatorTest, ControllersMadeInCodeWork) {
     std::vector<std::string> errors;
     auto c = AnimatorController::FromJson(Json::parse(R"({"parameters": [{"name": "go", "type": "bool"}],
@@ -294,6 +334,36 @@ TEST_F(AnimatorTest, AnySpeedLeavesTimeAndPoseFinite) {
         EXPECT_GE(p.y, 0);
         EXPECT_LE(p.y, 4);
         world->ClearScene();
+    }
+}
+
+// A sampler that keeps its place among the keys finds, for any order of times, the values of a
+// search from scratch (keys sharing a time included: the last of them counts).
+TEST(ClipSamplingTest, KeptKeyPlaceGivesTheValuesOfAFreshSearch) {
+    ClipChannel ch;
+    ch.keys = {{0, Vec3(0), true}, {0.5f, Vec3(1, 0, 0), true}, {1, Vec3(2, 0, 0), true}, {1, Vec3(5, 0, 0), true},
+               {1.25f, Vec3(0, 3, 0), true}, {3, Vec3(0, 0, 7), true}};
+    auto fresh = [&](float t) {
+        if (!(t > ch.keys.front().t)) return ch.keys.front().value;
+        if (t >= ch.keys.back().t) return ch.keys.back().value;
+        size_t i = 0;
+        while (ch.keys[i + 1].t <= t) ++i;
+        const ClipKey& a = ch.keys[i];
+        const ClipKey& b = ch.keys[i + 1];
+        return a.value + (b.value - a.value) * ((t - a.t) / (b.t - a.t));
+    };
+    std::vector<float> times;
+    for (int i = 0; i <= 200; ++i) times.push_back(static_cast<float>(i) / 60.0f);  // forward, frame by frame
+    for (float t : {2.9f, 0.1f, 1.0f, 1.0f, 0.9999f, 1.2f, 0.5f, 0.4999f, 3.0f, -1.0f, 1.1f, 0.0f, 2.0f})
+        times.push_back(t);  // jumps both ways, onto keys and shared times
+    times.push_back(std::numeric_limits<float>::quiet_NaN());
+    times.push_back(0.75f);
+    size_t cursor = 0;
+    for (const float t : times) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(ch.SampleVector(t, cursor), fresh(t));
+        EXPECT_EQ(ch.SampleVector(t), fresh(t));
+        EXPECT_LT(cursor, ch.keys.size());
     }
 }
 
