@@ -125,6 +125,7 @@ TEST_F(ProgramCacheTest, ABadFileIsLoggedRemovedAndCompiledAgain) {
         // kept its version string.
         {"a binary the driver refuses",
          [](std::string s) {
+             if (s.size() <= 32) return s;  // no binary behind the header (and GCC then sees the bound)
              for (size_t i = 32; i < s.size(); ++i) s[i] = char(i * 7);
              uint64_t h = 14695981039346656037ull;
              for (size_t i = 32; i < s.size(); ++i) h = (h ^ uint8_t(s[i])) * 1099511628211ull;
