@@ -253,7 +253,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::Sync(bool everything) {
-    ++syncCount;
+    // Settling is counted in steps: queries between steps (a shadow's ray every frame, say)
+    // sync too, and counting them would let a collider that moves every frame settle and
+    // leave again each frame, rebuilding the settled tree each time.
+    if (everything) ++syncCount;
     if (everything) {
         // Fields are plain members written directly; a step looks at every one. Only a
         // collider whose fields changed goes on to the full update.

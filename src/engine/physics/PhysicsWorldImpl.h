@@ -313,7 +313,7 @@ struct PhysicsWorld::Impl {
     size_t deadSlots = 0;
     int refitsSinceBuild = 0;
     bool moversChanged = true;
-    uint64_t syncCount = 0;
+    uint64_t syncCount = 1;  // full syncs (steps) so far, from 1: a collider moved at 0 never moved
     std::vector<physics::Bounds> scratchBounds;
     std::vector<const btCollisionObject*> scratchObjects;
 
