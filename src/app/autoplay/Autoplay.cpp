@@ -44,7 +44,6 @@ const char* const kIntro = "LevelIntro";
 
 // Beyond this distance the scope is worth its narrower view.
 constexpr float kZoomDistance = 45;
-// A view that turns less than this between frames has settled after a drag.
 // Part of the remaining error a drag takes away: the rest waits for the next look.
 constexpr float kGain = 0.6f;
 // How long the bot tries to come onto one soldier, and how long it then looks elsewhere.
