@@ -114,6 +114,36 @@ TEST_F(PhysicsBodyTest, ForceAtAPointAndTorqueTurnTheBodyUnlessRotationIsFrozen)
     EXPECT_GT(frozen->angularVelocity().y, 1);
 }
 
+// Spun about an axis that is not one of its own, a long box wobbles: its spin axis moves (the
+// gyroscopic term). A ball or a cube is the same about every axis and spins on unchanged.
+TEST_F(PhysicsBodyTest, SpinAxisWandersOnlyForBodiesNotEvenAboutEveryAxis) {
+    const struct {
+        const char* name;
+        Vec3 size;  // of the box; zero for a ball
+        bool wanders;
+    } cases[] = {
+        {"Ball", Vec3(0), false},
+        {"Cube", Vec3(1), false},
+        {"Plank", Vec3(4, 0.5f, 1), true},
+    };
+    const Vec3 spin(2, 1, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* e = Place(c.name, Vec3(0, 50, 0));
+        if (c.size == Vec3(0)) Sphere(e);
+        else Box(e, c.size);
+        RigidBody* body = Body(e, 2, false);
+        body->angularDrag = 0;
+        Steps(1);  // the body is made in its first step
+        body->SetAngularVelocity(spin);
+        Steps(25);
+        const float moved = glm::length(body->angularVelocity() - spin);
+        if (c.wanders) EXPECT_GT(moved, 0.1f);
+        else EXPECT_LT(moved, 1e-4f);
+        world->DestroyImmediate(e);
+    }
+}
+
 TEST_F(PhysicsBodyTest, MassAndDragChangesAtRunTimeTakeEffect) {
     Entity* e = Place("Box", Vec3(0));
     Box(e);

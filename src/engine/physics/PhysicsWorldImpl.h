@@ -83,6 +83,34 @@ struct OwnerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's world with two passes over the moving bodies cut short where they change nothing: its
+// damping, which multiplies the velocities by a power of one while the bodies' damping is zero
+// (drag is ours, applied after the step; no body uses Bullet's additional damping), and the look
+// for continuous-collision contacts, which predicts each body's next placement only to compare
+// the move with a motion threshold that no body sets.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(step);
+            body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+        }
+    }
+    void createPredictiveContacts(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(step);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
+
 }  // namespace physics
 
 struct BodyRecord;
@@ -270,7 +298,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::OwnerFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
