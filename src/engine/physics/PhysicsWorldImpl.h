@@ -314,8 +314,9 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<ContactTouch> touches;
-    std::unordered_map<uint64_t, uint32_t> touchIndex;
-    std::unordered_set<uint64_t> touching, touchingNext;
+    // Pair keys, sorted, in lists kept from step to step (hash sets made a node for every touch).
+    std::vector<std::pair<uint64_t, uint32_t>> touchIndex;  // key, index in touches
+    std::vector<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
     std::map<std::string, int> queryReports;
 
