@@ -180,6 +180,34 @@ TEST_F(PhysicsBodyTest, BodyDrivesItsTransformAndChildrenAndComesToRestOnTheGrou
     EXPECT_FALSE(crate->GetComponent<RigidBody>()->IsSleeping());
 }
 
+// The step writes a turning body's rotation to its transform every step; once it stops turning
+// the rotation stays where it was, and a rotation given by code is the one it keeps.
+TEST_F(PhysicsBodyTest, TransformFollowsTheBodysTurnsAndKeepsItsLastRotation) {
+    Entity* e = Place("Wheel", Vec3(0, 20, 0));
+    Sphere(e);
+    RigidBody* body = Body(e, 1, false);
+    body->angularDrag = 0;
+    Steps(1);
+    body->SetAngularVelocity(Vec3(0, 2, 0));  // radians per second about y
+    for (int i = 1; i <= 5; ++i) {
+        Steps(1);
+        EXPECT_NEAR(e->transform().eulerAngles().y, glm::degrees(2 * kStep * static_cast<float>(i)), 1e-2f) << "step " << i;
+    }
+    body->SetAngularVelocity(Vec3(0));
+    Steps(1);
+    const Quat stopped = e->transform().rotation();
+    Steps(3);
+    EXPECT_NEAR(std::abs(glm::dot(e->transform().rotation(), stopped)), 1, 1e-6f);
+
+    const Quat given = Math::Euler(Vec3(0, 90, 0));
+    e->transform().SetRotation(given);
+    Steps(3);
+    EXPECT_NEAR(std::abs(glm::dot(e->transform().rotation(), given)), 1, 1e-6f);
+    body->SetAngularVelocity(Vec3(0, -2, 0));
+    Steps(1);
+    EXPECT_NEAR(e->transform().eulerAngles().y, 90 - glm::degrees(2 * kStep), 1e-2f);
+}
+
 TEST_F(PhysicsBodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
     Entity* pusher = Place("Pusher", Vec3(-3, 0, 0));
     Box(pusher);

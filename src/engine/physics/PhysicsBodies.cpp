@@ -158,6 +158,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
         return;
     }
     b.badPlacement = false;
+    b.basisWritten = false;
     const btTransform xf(Bt(q), Bt(p));
     if (b.kinematic) {
         o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
@@ -228,10 +229,17 @@ void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
     b.previousPosition = b.currentPosition;
     b.previousRotation = b.currentRotation;
     b.currentPosition = Vx(xf.getOrigin());
-    b.currentRotation = glm::normalize(Vx(xf.getRotation()));
+    // Most moving bodies do not turn (bullets fly straight): the same basis gives the same
+    // rotation, which the transform holds already, so it is neither worked out nor told again.
+    const bool turned = !b.basisWritten || !(xf.getBasis() == b.writtenBasis);
+    if (turned) {
+        b.currentRotation = glm::normalize(Vx(xf.getRotation()));
+        b.writtenBasis = xf.getBasis();
+        b.basisWritten = true;
+    }
     Transform& t = b.body->transform();
     t.SetPosition(b.currentPosition);
-    t.SetRotation(b.currentRotation);
+    if (turned) t.SetRotation(b.currentRotation);
     b.placedVersion = t.version();
 }
 

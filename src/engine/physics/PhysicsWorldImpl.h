@@ -246,6 +246,10 @@ struct BodyRecord {
     Vec3 stepVelocity{0};  // just before the last step, for collision records
     Vec3 previousPosition{0}, currentPosition{0};
     Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+    // Bullet's basis when currentRotation was taken from it and written to the transform; a step
+    // that leaves it unchanged leaves the rotation alone. Forgotten when Bullet is given a placement.
+    btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
+    bool basisWritten = false;
 };
 
 struct ContactTouch {
