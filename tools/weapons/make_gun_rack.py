@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes the player's gun rack (data/prefabs/GunRack.json) from the table of guns below: per gun
+its model (built from primitives around a receiver and a barrel), the points its bullets and
+shells leave from, its muzzle flash and its Gun fields.
+
+    make_gun_rack.py            rewrite data/prefabs/GunRack.json
+    make_gun_rack.py --check    exit 1 when the file differs from what this script writes
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RACK = os.path.join(ROOT, "data", "prefabs", "GunRack.json")
+
+GUNMETAL = [0.2, 0.2, 0.22, 1]
+STEEL = [0.42, 0.43, 0.46, 1]
+OLIVE = [0.3, 0.33, 0.2, 1]
+TAN = [0.6, 0.52, 0.36, 1]
+WOOD = [0.42, 0.27, 0.14, 1]
+
+# Where the rack holds a gun, below and ahead of the eye.
+HELD_AT = [0.03, -0.08, 0.24]
+# Cylinders lie along the barrel.
+ALONG = [90, 0, 0]
+
+
+def part(name, shape, position, scale, color, euler=None):
+    t = {"position": position, "scale": scale}
+    if euler:
+        t["euler"] = euler
+    return {"name": name, "transform": t,
+            "components": [{"MeshRenderer": {"mesh": shape, "materials": [{"color": color}]}}]}
+
+
+def rifle(length, barrel, body, extra, mag=0.14):
+    """A receiver `length` long from the grip back, a barrel of half-length `barrel` in front of
+    it, stock and grip; `extra` adds a magazine, a scope and/or a pump. Returns the parts and the
+    front of the barrel."""
+    parts = [part("Receiver", "cube", [0, 0, length / 2], [0.05, 0.075, length], body),
+             part("Barrel", "cylinder", [0, 0.01, length + barrel], [0.022, barrel, 0.022], GUNMETAL, ALONG),
+             part("Stock", "cube", [0, -0.02, -0.1], [0.045, 0.09, 0.2], body),
+             part("Grip", "cube", [0, -0.08, 0.1], [0.035, 0.09, 0.04], GUNMETAL, [15, 0, 0])]
+    if "mag" in extra:
+        parts.append(part("Mag", "cube", [0, -0.1, length * 0.55], [0.035, mag, 0.06], GUNMETAL, [10, 0, 0]))
+    if "scope" in extra:
+        parts.append(part("Scope", "cylinder", [0, 0.07, length / 2], [0.028, 0.09, 0.028], GUNMETAL, ALONG))
+    if "pump" in extra:
+        parts.append(part("Pump", "cylinder", [0, -0.03, length + 0.05], [0.03, 0.1, 0.03], body, ALONG))
+    return parts, length + 2 * barrel, length * 0.6
+
+
+def launcher():
+    parts = [part("Tube", "cylinder", [0, 0, 0.25], [0.08, 0.25, 0.08], OLIVE, ALONG),
+             part("Grip", "cube", [0, -0.07, 0.18], [0.04, 0.1, 0.05], GUNMETAL),
+             part("Sight", "cylinder", [0, 0.08, 0.25], [0.03, 0.06, 0.03], GUNMETAL, ALONG)]
+    # The grenade leaves a little further out than a bullet: the tube is wide.
+    return parts, 0.5 + 0.02, 0.3
+
+
+def minigun():
+    parts = [part("Housing", "cube", [0, 0, 0.15], [0.12, 0.12, 0.3], STEEL)]
+    for i, (x, y) in enumerate([(0.03, 0), (-0.03, 0), (0, 0.03), (0, -0.03), (0.02, 0.02), (-0.02, -0.02)]):
+        parts.append(part(f"Barrel{i}", "cylinder", [x, y, 0.3 + 0.125], [0.018, 0.125, 0.018], GUNMETAL, ALONG))
+    parts.append(part("AmmoBox", "cube", [0.09, -0.02, 0.1], [0.08, 0.12, 0.16], OLIVE))
+    return parts, 0.3 + 2 * 0.125, 0.33
+
+
+# Fields of the rifles that draw on the catalogue's magazine (the rack's own counts stand in).
+CATALOGUE = {"SemiAuto": True, "AmmoIn": 1, "InfinityAmmo": True}
+RELOADING = ["Idle", "Shoot", "Reload"]
+BOLT = ["Idle", "Shoot"]
+
+# (comment, model, Gun fields, animation clips or None, a bolt sound, bullets)
+GUNS = [
+    ("Carbine", rifle(0.42, 0.09, GUNMETAL, ["mag"]), CATALOGUE, RELOADING, False, "Bullet"),
+    ("Smg", rifle(0.34, 0.06, STEEL, ["mag"]), CATALOGUE, RELOADING, False, "Bullet"),
+    ("AssaultRifle", rifle(0.48, 0.1, OLIVE, ["mag", "scope"]), CATALOGUE, RELOADING, False, "Bullet"),
+    ("BattleRifle", rifle(0.5, 0.11, TAN, ["mag", "scope"]),
+     {"SemiAuto": True, "AmmoIn": 1, "InfinityAmmo": False, "AmmoPack": 280}, RELOADING, False, "Bullet"),
+    ("Marksman", rifle(0.56, 0.13, GUNMETAL, ["mag", "scope"]), CATALOGUE, RELOADING, False, "Bullet"),
+    ("Launcher", launcher(),
+     {"SemiAuto": False, "AmmoIn": 3, "CooldownTime": 1.0, "FireRate": 0.9, "BoltTime": 0.35, "Clip": 3, "ClipSize": 3},
+     None, False, "AS_Granade"),
+    ("Shotgun", rifle(0.52, 0.15, WOOD, ["pump"]),
+     {"SemiAuto": False, "BulletNum": 6, "AmmoIn": 8, "CooldownTime": 0.55}, BOLT, True, "Bullet"),
+    ("HeavySniper", rifle(0.62, 0.17, GUNMETAL, ["mag", "scope"], mag=0.07),
+     {"SemiAuto": False, "AmmoIn": 5, "CooldownTime": 1.1}, BOLT, True, "Bullet"),
+    ("Minigun", minigun(), CATALOGUE, None, False, "Bullet"),
+]
+
+
+def muzzle_flash(at):
+    """Shown while the trigger is held."""
+    return {"name": "MuzzleFlash", "active": False,
+            "transform": {"position": [0, 0.01, at], "scale": [0.0875, 0.0875, 0.15]},
+            "components": [{"MeshRenderer": {"mesh": "sphere", "materials": [
+                {"color": [1, 0.85, 0.35, 0.9], "emission": [1, 0.7, 0.2], "blend": "additive"}]}}]}
+
+
+def gun(index, comment, model, fields, clips, bolt, bullets):
+    parts, front, shell_at = model
+    name = f"Gun{index}"
+    sounds = {"SoundGunFire": "gunfire"}
+    if bolt:
+        sounds["SoundBoltStart"] = "shell_drop"
+    sounds.update({"SoundReloadStart": "shell_drop", "SoundReloadEnd": "button_click"})
+    shoots = {"Bullets": bullets, "bulletPoint": name + "/BulletPoint"}
+    if bullets == "Bullet":  # a grenade leaves no cartridge
+        shoots.update({"Shell": "Shell", "ShellSpawn": name + "/ShellSpawn"})
+    components = [{"Gun": {**sounds, **shoots, "GunMuzzle": name + "/MuzzleFlash", "LifeTimeBullet": 5, **fields}},
+                  {"AudioSource": {"playOnAwake": False, "volume": 0.8}}]
+    if clips:
+        components.append({"Animation": {"clips": clips, "clip": "Idle"}})
+    bullet_at = front + 0.05
+    return {"name": name, "comment": comment, "active": False, "transform": {"position": HELD_AT},
+            "components": components,
+            "children": [{"name": "Model", "children": parts},
+                         {"name": "BulletPoint", "transform": {"position": [0, 0.01, bullet_at]}},
+                         {"name": "ShellSpawn", "transform": {"position": [0.04, 0.02, shell_at]}},
+                         muzzle_flash(bullet_at - 0.02)]}
+
+
+def rack():
+    guns = [gun(i, *g) for i, g in enumerate(GUNS)]
+    return {"name": "allPlayerGuns",
+            "components": [{"CurrentGunHandling": {"guns": [g["name"] for g in guns]}}],
+            "children": guns}
+
+
+def text():
+    return json.dumps(rack(), indent=2)
+
+
+def main(argv):
+    wanted = text()
+    if "--check" in argv:
+        with open(RACK, encoding="utf-8") as f:
+            if f.read() == wanted:
+                print("data/prefabs/GunRack.json up to date")
+                return 0
+        print("data/prefabs/GunRack.json differs from what tools/weapons/make_gun_rack.py writes: "
+              "change the table there and rerun it")
+        return 1
+    with open(RACK, "w", encoding="utf-8") as f:
+        f.write(wanted)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
