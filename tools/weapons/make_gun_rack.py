@@ -6,9 +6,12 @@ shells leave from, its muzzle flash and its Gun fields.
     make_gun_rack.py            rewrite data/prefabs/GunRack.json
     make_gun_rack.py --check    exit 1 when the file differs from what this script writes
 """
-import json
 import os
 import sys
+
+sys.dont_write_bytecode = True  # no cache folder in the checkout
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
+from format_scene import format_json  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RACK = os.path.join(ROOT, "data", "prefabs", "GunRack.json")
@@ -128,8 +131,19 @@ def rack():
             "children": guns}
 
 
+def rounded(value):
+    """Sums of lengths, to a tenth of a millimetre: 0.187, not 0.18700000000000003."""
+    if isinstance(value, float):
+        return round(value, 4)
+    if isinstance(value, list):
+        return [rounded(v) for v in value]
+    if isinstance(value, dict):
+        return {k: rounded(v) for k, v in value.items()}
+    return value
+
+
 def text():
-    return json.dumps(rack(), indent=2)
+    return format_json(rounded(rack()))
 
 
 def main(argv):
