@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the player's gun rack (data/prefabs/GunRack.json) from the table of guns below: per gun
 its model (built from primitives around a receiver and a barrel), the points its bullets and
-shells leave from, its muzzle flash and its Gun fields.
+shells leave from, its muzzle flash and its Gun fields; and the flash every gun shows
+(data/prefabs/PlayerMuzzleFlash.json) with its flicker (data/clips/MuzzleFlicker.json).
 
-    make_gun_rack.py            rewrite data/prefabs/GunRack.json
-    make_gun_rack.py --check    exit 1 when the file differs from what this script writes
+    make_gun_rack.py            rewrite the three files
+    make_gun_rack.py --check    exit 1 when a file differs from what this script writes
 """
 import os
 import sys
@@ -14,7 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
 from format_scene import format_json  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-RACK = os.path.join(ROOT, "data", "prefabs", "GunRack.json")
+RACK = os.path.join("data", "prefabs", "GunRack.json")
+FLASH_TEMPLATE = os.path.join("data", "prefabs", "PlayerMuzzleFlash.json")
+CLIP = os.path.join("data", "clips", "MuzzleFlicker.json")
 
 GUNMETAL = [0.2, 0.2, 0.22, 1]
 STEEL = [0.42, 0.43, 0.46, 1]
@@ -93,12 +96,53 @@ GUNS = [
 ]
 
 
-def muzzle_flash(at):
-    """Shown while the trigger is held."""
-    return {"name": "MuzzleFlash", "active": False,
-            "transform": {"position": [0, 0.01, at], "scale": [0.0875, 0.0875, 0.15]},
-            "components": [{"MeshRenderer": {"mesh": "sphere", "materials": [
-                {"color": [1, 0.85, 0.35, 0.9], "emission": [1, 0.7, 0.2], "blend": "additive"}]}}]}
+# The flash, added onto the view and lit by itself: a white shape whose alpha is its outline,
+# coloured by the emission (the material's own colour is black, so the scene's light adds none).
+FLASH_COLOUR = [1, 0.72, 0.3]
+
+
+def glow(name, texture, position, scale, euler=None):
+    t = {"position": position, "scale": scale}
+    if euler:
+        t["euler"] = euler
+    return {"name": name, "transform": t, "components": [{"MeshRenderer": {"mesh": "quad", "materials": [
+        {"color": [0, 0, 0, 1], "texture": texture, "emission": FLASH_COLOUR, "blend": "additive"}]}}]}
+
+
+def muzzle_flash():
+    """Shown while the trigger is held: a star facing the shooter, a tongue of flame lying along
+    the line of fire, both flickering (MuzzleFlicker), and sparks thrown forward."""
+    return {"name": FLASH, "components": [{"Animation": {"clips": [FLICKER], "clip": FLICKER}}],
+            "children": [
+                glow("Star", "muzzle_flash", [0, 0, 0], STAR),
+                # Face up, its top toward the target: seen from above and behind, a cone.
+                glow("Flame", "muzzle_flame", [0, 0, FLAME[1] / 2], FLAME, [90, 0, 0]),
+                {"name": "Sparks", "components": [{"ParticleEmitter": {
+                    "loop": True, "rate": 90, "lifetime": 0.05, "speed": 7, "startSize": 0.07, "endSize": 0.02,
+                    "startColor": [1, 0.85, 0.5, 1], "endColor": [1, 0.45, 0.1, 0], "coneAngle": 12,
+                    "maxParticles": 12, "blend": "additive"}}]}]}
+
+
+FLASH = "PlayerMuzzleFlash"
+# The flicker: size and turn change every frame or two, so no two frames of a burst look alike.
+FLICKER = "MuzzleFlicker"
+STAR = [0.24, 0.24, 1]
+FLAME = [0.08, 0.2, 1]
+FLICKER_STEPS = [(1.0, 0), (0.7, 30), (1.2, -20), (0.85, 50), (1.1, 10)]
+
+
+def flicker_clip():
+    step = 0.025
+    keys = list(enumerate(FLICKER_STEPS + FLICKER_STEPS[:1]))
+    star_scale = [{"t": round(i * step, 3), "value": [STAR[0] * k, STAR[1] * k, 1]} for i, (k, _) in keys]
+    star_turn = [{"t": round(i * step, 3), "value": [0, 0, turn]} for i, (_, turn) in keys]
+    flame_scale = [{"t": round(i * step, 3), "value": [FLAME[0] * k, FLAME[1] * (2 - k), 1]} for i, (k, _) in keys]
+    flame_at = [{"t": round(i * step, 3), "value": [0, 0, FLAME[1] * (2 - k) / 2]} for i, (k, _) in keys]
+    return {"length": round(len(FLICKER_STEPS) * step, 3), "wrapMode": "loop", "channels": [
+        {"path": "Star", "property": "localScale", "keys": star_scale},
+        {"path": "Star", "property": "localEulerAngles", "keys": star_turn},
+        {"path": "Flame", "property": "localScale", "keys": flame_scale},
+        {"path": "Flame", "property": "localPosition", "keys": flame_at}]}
 
 
 def gun(index, comment, model, fields, clips, bolt, bullets):
@@ -121,7 +165,8 @@ def gun(index, comment, model, fields, clips, bolt, bullets):
             "children": [{"name": "Model", "children": parts},
                          {"name": "BulletPoint", "transform": {"position": [0, 0.01, bullet_at]}},
                          {"name": "ShellSpawn", "transform": {"position": [0.04, 0.02, shell_at]}},
-                         muzzle_flash(bullet_at - 0.02)]}
+                         {"template": FLASH, "name": "MuzzleFlash", "active": False,
+                          "transform": {"position": [0, 0.01, bullet_at - 0.02]}}]}
 
 
 def rack():
@@ -142,22 +187,33 @@ def rounded(value):
     return value
 
 
-def text():
-    return format_json(rounded(rack()))
+def files():
+    return {RACK: format_json(rounded(rack())), FLASH_TEMPLATE: format_json(rounded(muzzle_flash())),
+            CLIP: format_json(rounded(flicker_clip()))}
 
 
 def main(argv):
-    wanted = text()
-    if "--check" in argv:
-        with open(RACK, encoding="utf-8") as f:
-            if f.read() == wanted:
-                print("data/prefabs/GunRack.json up to date")
-                return 0
-        print("data/prefabs/GunRack.json differs from what tools/weapons/make_gun_rack.py writes: "
-              "change the table there and rerun it")
+    stale = []
+    for rel, wanted in files().items():
+        path = os.path.join(ROOT, rel)
+        if "--check" in argv:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() == wanted:
+                        continue
+            except FileNotFoundError:
+                pass
+            stale.append(rel)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(wanted)
+    for rel in stale:
+        print(f"{rel}: differs from what tools/weapons/make_gun_rack.py writes")
+    if stale:
+        print("change the tables in tools/weapons/make_gun_rack.py and rerun it")
         return 1
-    with open(RACK, "w", encoding="utf-8") as f:
-        f.write(wanted)
+    if "--check" in argv:
+        print(f"{len(files())} written files up to date")
     return 0
 
 
