@@ -232,8 +232,8 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
-    // A grenade falls on its way: aim above the target by the drop over its flight, and near is
-    // near enough, its blast reaches round the point it lands.
+    // A round that falls (the grenade): aim above the target by the drop over its flight. For the
+    // launcher near is near enough, its blast reaches round the point it lands.
     if (RoundInHand().falls) {
         const float flight = FlightTime(glm::distance(eye, target.point));
         target.point.y -= 0.5f * world_.GetSystem<PhysicsWorld>().gravity().y * flight * flight;
@@ -356,7 +356,7 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         t.point = PartPoint(*c, eye, inView ? seen->second.part : 0, t.radius);
         const Vec3 to = t.point - eye;
         if (glm::length(to) < 1e-3f) continue;
-        // A moving target is met where it will be when the bullet arrives.
+        // A moving target is met where it will be when the round arrives.
         t.point += Track(*shootable) * FlightTime(glm::length(to));
         // In view first, then the dangerous kinds, the heads, and the smallest turn; the soldier
         // already being aimed at keeps the bot's attention, or the view swings between two that
