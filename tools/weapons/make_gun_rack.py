@@ -41,8 +41,8 @@ def part(name, shape, position, scale, color, euler=None):
 
 def rifle(length, barrel, body, extra, mag=0.14):
     """A receiver `length` long from the grip back, a barrel of half-length `barrel` in front of
-    it, stock and grip; `extra` adds a magazine, a scope and/or a pump. Returns the parts and the
-    front of the barrel."""
+    it, stock and grip; `extra` adds a magazine, a scope and/or a pump. Returns the parts, the
+    front of the barrel and where cartridges leave."""
     parts = [part("Receiver", "cube", [0, 0, length / 2], [0.05, 0.075, length], body),
              part("Barrel", "cylinder", [0, 0.01, length + barrel], [0.022, barrel, 0.022], GUNMETAL, ALONG),
              part("Stock", "cube", [0, -0.02, -0.1], [0.045, 0.09, 0.2], body),
@@ -99,6 +99,12 @@ GUNS = [
 # The flash, added onto the view and lit by itself: a white shape whose alpha is its outline,
 # coloured by the emission (the material's own colour is black, so the scene's light adds none).
 FLASH_COLOUR = [1, 0.72, 0.3]
+FLASH = "PlayerMuzzleFlash"
+STAR = [0.24, 0.24, 1]  # its size, facing the shooter
+FLAME = [0.08, 0.2, 1]  # its width and length along the line of fire
+# The flicker: size and turn change every frame or two, so no two frames of a burst look alike.
+FLICKER = "MuzzleFlicker"
+FLICKER_STEPS = [(1.0, 0), (0.7, 30), (1.2, -20), (0.85, 50), (1.1, 10)]  # (size, turn in degrees)
 
 
 def glow(name, texture, position, scale, euler=None):
@@ -121,14 +127,6 @@ def muzzle_flash():
                     "loop": True, "rate": 90, "lifetime": 0.05, "speed": 7, "startSize": 0.07, "endSize": 0.02,
                     "startColor": [1, 0.85, 0.5, 1], "endColor": [1, 0.45, 0.1, 0], "coneAngle": 12,
                     "maxParticles": 12, "blend": "additive"}}]}]}
-
-
-FLASH = "PlayerMuzzleFlash"
-# The flicker: size and turn change every frame or two, so no two frames of a burst look alike.
-FLICKER = "MuzzleFlicker"
-STAR = [0.24, 0.24, 1]
-FLAME = [0.08, 0.2, 1]
-FLICKER_STEPS = [(1.0, 0), (0.7, 30), (1.2, -20), (0.85, 50), (1.1, 10)]
 
 
 def flicker_clip():
