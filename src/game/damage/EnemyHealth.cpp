@@ -56,6 +56,23 @@ void EnemyHealth::OnFrame() {
     }
     wantedPos = camera->WorldToViewportPoint(followed->transform().position());
     transform().SetPosition(wantedPos);
+    // A bar is seen only where its enemy could be: not behind the camera, not through a wall.
+    const bool inView = wantedPos.z > 0 &&
+                        world().GetSystem<HealthBarCamera>().Sees(world(), cameraEntity->transform().position(), *followed);
+    ShowBar(inView);
+}
+
+// Only the bar this behaviour hid is shown again: one switched off by anything else stays off.
+void EnemyHealth::ShowBar(bool inView) {
+    auto* bar = entity()->GetComponent<GUITexture>();
+    if (!bar) return;
+    if (!inView && bar->enabled) {
+        bar->enabled = false;
+        hiddenFromView_ = true;
+    } else if (inView && hiddenFromView_) {
+        bar->enabled = true;
+        hiddenFromView_ = false;
+    }
 }
 
 }  // namespace vx::game
