@@ -13,11 +13,13 @@
 #include "game/enemies/HelicopterAi.h"
 #include "game/enemies/JeepMovement.h"
 #include "game/enemies/RandomlyActivate.h"
+#include "game/enemies/ShipTank.h"
 #include "game/enemies/SpeedBoats.h"
 #include "game/enemies/TrainMovement.h"
 #include "game/level/GameManager.h"
 #include "game/level/HelicopterManager.h"
 #include "game/menus/LevelSelection.h"
+#include "game/weapons/AS_BulletHiter.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -180,6 +182,58 @@ TEST_F(VehicleSceneTest, SeaSceneVehiclesBlowUpUnderTheRealBulletsAndAreCountedO
     world->StepSeconds(6);
     EXPECT_FALSE(At(tankPath)) << "the tank's wreck goes after 5 s";
     EXPECT_TRUE(At("Areas/Area1/EnemyHelicopter1")) << "a helicopter's wreck stays";
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+// The gun ship is armour: a bullet that strikes it stops there and is handed to the ship's
+// receiver, which raises its dust where the bullet struck; the ship is not blown up, not
+// counted, and fights on.
+TEST_F(VehicleSceneTest, SeaSceneGunShipTakesTheBulletsHitAndFightsOn) {
+    Load("SeaTest", 0);
+    gm->ContinueGame();
+    for (int i = 0; i < 60 * 20 && gm->currentArea == 0; ++i) Frames(1);
+    ASSERT_EQ(gm->currentArea, 1);
+    Entity* ship = At("Areas/Area1/GunShip");
+    ASSERT_TRUE(ship);
+    auto* receiver = ship->GetComponent<AS_BulletHiter>();
+    ASSERT_TRUE(receiver) << "a hit on the ship has a receiver to go to";
+    auto* fighter = ship->GetComponent<ShipTank>();
+    ASSERT_TRUE(fighter);
+    GameManager::sendAlert = true;
+    Frames(1);
+    ASSERT_TRUE(fighter->isAlert);
+    Log::ClearLines();
+    const int killed = GameManager::enemiesKilled;
+    const int reward = GameManager::levelReward;
+    auto dust = [&] {
+        int n = 0;
+        world->ForEachRoot([&](Entity& r) {
+            n += r.name == "ImpactDust(Clone)";
+            return true;
+        });
+        return n;
+    };
+    const int dustBefore = dust();
+
+    // Straight down onto the deck, from above the ship's box.
+    const Vec3 aim = ship->transform().TransformPoint(ship->GetComponent<BoxCollider>()->center);
+    const Vec3 from = aim + Vec3(0, 12, 0);
+    const Handle<Entity> bullet(
+        world->Instantiate(Prefab{"Bullet"}, from, Math::LookRotation(Vec3(0, -1, 0), Vec3(0, 0, 1))));
+    ASSERT_TRUE(bullet);
+    for (int i = 0; i < 30 && bullet; ++i) Frames(1);
+    EXPECT_FALSE(bullet) << "the bullet stops on the ship";
+    const Vec3 struck = ship->transform().position() + receiver->PositionFocusOffset;
+    EXPECT_NEAR(struck.x, aim.x, 0.01f);
+    EXPECT_NEAR(struck.z, aim.z, 0.01f);
+    EXPECT_NEAR(struck.y, aim.y + 3, 0.01f) << "on the top of its box";
+    EXPECT_EQ(dust(), dustBefore + 1);
+
+    world->StepSeconds(3);
+    EXPECT_TRUE(At("Areas/Area1/GunShip")) << "never blown up";
+    EXPECT_TRUE(fighter->enabled());
+    EXPECT_EQ(GameManager::enemiesKilled, killed);
+    EXPECT_EQ(GameManager::levelReward, reward);
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
 
