@@ -56,10 +56,20 @@ void EnemyHealth::OnFrame() {
     }
     wantedPos = camera->WorldToViewportPoint(followed->transform().position());
     transform().SetPosition(wantedPos);
-    // A bar is seen only where its enemy could be: not behind the camera, not through a wall.
-    const bool inView = wantedPos.z > 0 &&
-                        world().GetSystem<HealthBarCamera>().Sees(world(), cameraEntity->transform().position(), *followed);
-    ShowBar(inView);
+    placed_ = true;
+}
+
+// A bar is seen only where its enemy could be: not behind the camera, not through a wall. Looked
+// at once the frame's poses are in place, beside the other rays of the late step (the shadows'),
+// which then share one update of the physics placements.
+void EnemyHealth::OnLateFrame() {
+    if (!placed_) return;
+    placed_ = false;
+    const Entity* followed = target.get();
+    HealthBarCamera& cameras = world().GetSystem<HealthBarCamera>();
+    const Entity* cameraEntity = cameras.Find(world(), kHealthCamera);
+    if (!followed || !cameraEntity) return;
+    ShowBar(wantedPos.z > 0 && cameras.Sees(world(), cameraEntity->transform().position(), *followed));
 }
 
 // Only the bar this behaviour hid is shown again: one switched off by anything else stays off.

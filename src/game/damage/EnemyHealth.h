@@ -21,6 +21,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
     void SetUIResolution();
 
@@ -29,6 +30,7 @@ private:
 
     bool reportedNoCamera_ = false;
     bool hiddenFromView_ = false;
+    bool placed_ = false;  // placed this frame: its sight is looked at in the late step
 };
 
 }  // namespace vx::game

@@ -37,21 +37,32 @@ Entity* HealthBarCamera::Find(World& world, const char* tag) {
     return camera;
 }
 
+// What a hit on the way to `target` says: it hides the target, it is the target's own figure
+// (nothing solid stands nearer), or it is something a view passes through.
+HealthBarCamera::Sight HealthBarCamera::SightOf(const RaycastHit& hit, const Entity& target) {
+    const Collider* collider = hit.collider.get();
+    const Entity* part = hit.entity.get();
+    if (!collider || !part || collider->isTrigger || collider->tag() == "Player") return Sight::kPassed;
+    const Entity* figure = FigureOf(*part);
+    return figure && IsBelow(&target, figure) ? Sight::kOwnFigure : Sight::kHidden;
+}
+
 bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target) {
     PhysicsWorld* physics = world.FindSystem<PhysicsWorld>();
     if (!physics) return true;
     const Vec3 to = target.transform().position() - eye;
     const float distance = glm::length(to);
     if (!(distance > kAtTarget)) return true;
-    physics->RaycastAll(eye, to / distance, distance - kAtTarget, Layers::kDefaultRaycast, hits_);
-    for (const RaycastHit& hit : hits_) {
-        const Collider* collider = hit.collider.get();
-        const Entity* part = hit.entity.get();
-        if (!collider || !part || collider->isTrigger || collider->tag() == "Player") continue;
-        const Entity* figure = FigureOf(*part);
-        if (figure && IsBelow(&target, figure)) continue;
-        return false;
-    }
+    const Vec3 direction = to / distance;
+    const float length = distance - kAtTarget;
+    // The nearest hit mostly decides it (a building, or the enemy's own head), and costs less
+    // than all of them; only a trigger or the player's rig in front needs the rest.
+    const std::optional<RaycastHit> nearest = physics->Raycast(eye, direction, length, Layers::kDefaultRaycast);
+    if (!nearest) return true;
+    if (const Sight sight = SightOf(*nearest, target); sight != Sight::kPassed) return sight == Sight::kOwnFigure;
+    physics->RaycastAll(eye, direction, length, Layers::kDefaultRaycast, hits_);
+    for (const RaycastHit& hit : hits_)
+        if (SightOf(hit, target) == Sight::kHidden) return false;
     return true;
 }
 

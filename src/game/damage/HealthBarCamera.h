@@ -25,6 +25,9 @@ public:
     void EntityActiveChanged(Entity&, bool) override { known_ = false; }
 
 private:
+    enum class Sight { kHidden, kOwnFigure, kPassed };
+    static Sight SightOf(const RaycastHit& hit, const Entity& target);
+
     bool known_ = false;
     bool found_ = false;
     Handle<Entity> camera_;

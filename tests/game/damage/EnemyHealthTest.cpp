@@ -155,6 +155,12 @@ TEST_F(EnemyHealthTest, TheBarShowsOnlyWhereTheHealthCameraSeesItsEnemy) {
         {"a trigger volume between",
          [](World& w, Entity*) { Wall(w, "Zone", Vec3(0, 1, 5))->GetComponent<BoxCollider>()->isTrigger = true; },
          true},
+        {"a trigger volume and a building behind it",
+         [](World& w, Entity*) {
+             Wall(w, "Zone", Vec3(0, 1, 3))->GetComponent<BoxCollider>()->isTrigger = true;
+             Wall(w, "Building", Vec3(0, 1, 5));
+         },
+         false},
         {"something on the layer rays pass", [](World& w, Entity*) { Wall(w, "Corpse", Vec3(0, 1, 5))->layer = 2; }, true},
         {"the player's own rig", [](World& w, Entity*) { Wall(w, "Cockpit", Vec3(0, 1, 5))->tag = "Player"; }, true},
         {"the enemy's own raised arm",
