@@ -38,6 +38,29 @@ protected:
         ASSERT_TRUE(gm);
     }
     Entity* At(const std::string& path) const { return world->FindPath(path); }
+    // Impact effects in the scene now at `at`.
+    int DustAt(const Vec3& at) const {
+        int n = 0;
+        world->ForEachRoot([&](Entity& r) {
+            n += r.name == "ImpactDust(Clone)" && glm::distance(r.transform().position(), at) < 0.01f;
+            return true;
+        });
+        return n;
+    }
+    // A bullet from the real template fired straight down onto `target`'s box from above it;
+    // returns the middle of the box's top, where it strikes.
+    Vec3 FireFromAbove(Entity& target) {
+        const BoxCollider* box = target.GetComponent<BoxCollider>();
+        EXPECT_TRUE(box);
+        if (!box) return Vec3(0);
+        const Vec3 aim = target.transform().TransformPoint(box->center);
+        const Handle<Entity> bullet(world->Instantiate(Prefab{"Bullet"}, aim + Vec3(0, 12, 0),
+                                                       Math::LookRotation(Vec3(0, -1, 0), Vec3(0, 0, 1))));
+        EXPECT_TRUE(bullet);
+        for (int i = 0; i < 30 && bullet; ++i) Frames(1);
+        EXPECT_FALSE(bullet) << "the bullet stops on what it strikes";
+        return aim + Vec3(0, box->size.y * target.transform().lossyScale().y / 2, 0);
+    }
     template <class T>
     T* On(const std::string& path) const {
         Entity* e = At(path);
@@ -205,29 +228,9 @@ TEST_F(VehicleSceneTest, SeaSceneGunShipTakesTheBulletsHitAndFightsOn) {
     Log::ClearLines();
     const int killed = GameManager::enemiesKilled;
     const int reward = GameManager::levelReward;
-    auto dust = [&] {
-        int n = 0;
-        world->ForEachRoot([&](Entity& r) {
-            n += r.name == "ImpactDust(Clone)";
-            return true;
-        });
-        return n;
-    };
-    const int dustBefore = dust();
-
-    // Straight down onto the deck, from above the ship's box.
-    const Vec3 aim = ship->transform().TransformPoint(ship->GetComponent<BoxCollider>()->center);
-    const Vec3 from = aim + Vec3(0, 12, 0);
-    const Handle<Entity> bullet(
-        world->Instantiate(Prefab{"Bullet"}, from, Math::LookRotation(Vec3(0, -1, 0), Vec3(0, 0, 1))));
-    ASSERT_TRUE(bullet);
-    for (int i = 0; i < 30 && bullet; ++i) Frames(1);
-    EXPECT_FALSE(bullet) << "the bullet stops on the ship";
-    const Vec3 struck = ship->transform().position() + receiver->PositionFocusOffset;
-    EXPECT_NEAR(struck.x, aim.x, 0.01f);
-    EXPECT_NEAR(struck.z, aim.z, 0.01f);
-    EXPECT_NEAR(struck.y, aim.y + 3, 0.01f) << "on the top of its box";
-    EXPECT_EQ(dust(), dustBefore + 1);
+    const Vec3 top = FireFromAbove(*ship);
+    EXPECT_LT(glm::distance(ship->transform().position() + receiver->PositionFocusOffset, top), 0.01f)
+        << "the receiver was told where the bullet struck";
 
     world->StepSeconds(3);
     EXPECT_TRUE(At("Areas/Area1/GunShip")) << "never blown up";
@@ -235,6 +238,27 @@ TEST_F(VehicleSceneTest, SeaSceneGunShipTakesTheBulletsHitAndFightsOn) {
     EXPECT_EQ(GameManager::enemiesKilled, killed);
     EXPECT_EQ(GameManager::levelReward, reward);
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+// Every vehicle shows where a bullet strikes it: the receiver's impact effect.
+TEST_F(VehicleSceneTest, ABulletThatStrikesAVehicleRaisesDustWhereItStruck) {
+    Load("SeaTest", 0);
+    gm->ContinueGame();
+    for (int i = 0; i < 60 * 20 && gm->currentArea == 0; ++i) Frames(1);
+    ASSERT_EQ(gm->currentArea, 1);
+    auto* pick = On<RandomlyActivate>("Areas/Area1/IslandTanks");
+    ASSERT_TRUE(pick);
+    for (const std::string path : {std::string("Areas/Area1/EnemyHelicopter1"), std::string("Areas/Area1/GunShip"),
+                                   "Areas/Area1/IslandTanks/" + pick->allObjects[size_t(pick->randomObjectNumber)]->name}) {
+        SCOPED_TRACE(path);
+        Entity* vehicle = At(path);
+        ASSERT_TRUE(vehicle);
+        const auto* receiver = vehicle->GetComponent<AS_BulletHiter>();
+        ASSERT_TRUE(receiver);
+        EXPECT_EQ(receiver->ParticleHit.name, "ImpactDust");
+        const Vec3 top = FireFromAbove(*vehicle);
+        EXPECT_EQ(DustAt(top), 1);
+    }
 }
 
 TEST_F(VehicleSceneTest, TrainSceneCarriesTheHelicopterPastItsGroups) {
