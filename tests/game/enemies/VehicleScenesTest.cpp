@@ -248,7 +248,7 @@ TEST_F(VehicleSceneTest, ABulletThatStrikesAVehicleRaisesDustWhereItStruck) {
     ASSERT_EQ(gm->currentArea, 1);
     auto* pick = On<RandomlyActivate>("Areas/Area1/IslandTanks");
     ASSERT_TRUE(pick);
-    for (const std::string path : {std::string("Areas/Area1/EnemyHelicopter1"), std::string("Areas/Area1/GunShip"),
+    for (const std::string& path : {std::string("Areas/Area1/EnemyHelicopter1"), std::string("Areas/Area1/GunShip"),
                                    "Areas/Area1/IslandTanks/" + pick->allObjects[size_t(pick->randomObjectNumber)]->name}) {
         SCOPED_TRACE(path);
         Entity* vehicle = At(path);
