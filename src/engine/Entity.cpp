@@ -33,6 +33,7 @@ Entity::Entity(World& world, std::string entityName) : name(std::move(entityName
 
 Entity::~Entity() {
     // Children first, then components, so that nothing below refers to a half-gone parent.
+    transform_->ForgetChildren();
     children_.clear();
     components_.clear();
 }
@@ -172,6 +173,7 @@ void Entity::SetParent(Entity* newParent, bool keepWorld) {
     }
     if (!self) return;  // detached tree under construction never reaches here
     parent_ = newParent;
+    transform_->SetParentTransform(newParent ? newParent->transform_ : nullptr);
     if (newParent) newParent->children_.push_back(std::move(self));
     else world_->roots_.push_back(std::move(self));
 

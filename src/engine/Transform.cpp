@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
+#include <cstring>
 
 #include "engine/Entity.h"
 
@@ -18,87 +19,102 @@ Transform::~Transform() {
     if (watcher_) watcher_->TransformDestroyed(*this);
 }
 
-Transform* Transform::parentTransform() const {
-    Entity* p = entity() ? entity()->parent() : nullptr;
-    return p ? &p->transform() : nullptr;
+void Transform::SetParentTransform(Transform* parent) {
+    if (parent_ == parent) return;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        if (it != siblings.end()) {
+            *it = siblings.back();
+            siblings.pop_back();
+        }
+    }
+    parent_ = parent;
+    if (parent) {
+        // A leaf that missed changes above it is told of them from now on.
+        if (parent->children_.empty()) parent->CatchUp();
+        parent->children_.push_back(this);
+    }
+}
+
+void Transform::ForgetChildren() {
+    for (Transform* child : children_) child->parent_ = nullptr;
+    children_.clear();
+}
+
+void Transform::CatchUp() {
+    if (!dirty_ && Stale()) {
+        version_ = ++versionCounter;
+        dirty_ = true;
+    }
 }
 
 void Transform::SetWatcher(TransformWatcher* w) {
     watcher_ = w;
     // A watched transform is told of changes above it from now on; one that learned of them only
     // when read may be out of date already, and must say so before the next change skips it.
-    if (w && !dirty_ && Stale()) {
-        version_ = ++versionCounter;
-        dirty_ = true;
-    }
-}
-
-bool Transform::LearnsOfChangesWhenRead() const {
-    return !watcher_ && entity() && entity()->children().empty();
-}
-
-bool Transform::Stale() const {
-    if (dirty_) return true;
-    const Transform* p = parentTransform();
-    return p && p->version_ != parentSeen_;
+    if (w) CatchUp();
 }
 
 void Transform::MarkDirty() {
     version_ = ++versionCounter;
+    const bool wasDirty = dirty_;
     dirty_ = true;
     if (watcher_) watcher_->TransformChanged(*this);
-    if (!entity()) return;
-    // A dirty transform's subtree is dirty already (recomputing a child recomputes its parent
-    // first), and its versions moved on when it became dirty, so whoever last read it sees a new
-    // version either way. Posing many bones of one figure in a frame then costs one walk of the
-    // figure, not one per bone. Unwatched leaves see this transform's new version when read.
-    for (const auto& child : entity()->children()) {
-        Transform& t = child->transform();
-        if (!t.dirty_ && !t.LearnsOfChangesWhenRead()) t.MarkDirty();
-    }
+    // A dirty transform's subtree is marked already: a child is recomputed only after its parent,
+    // so none can be up to date below a dirty one, and their versions moved on when they were
+    // marked, so whoever last read them sees a new version either way. Posing many bones of one
+    // figure in a frame then costs one walk of the figure, not one per bone. Unwatched leaves see
+    // this transform's new version when read.
+    if (wasDirty) return;
+    for (Transform* t : children_)
+        if (!t->dirty_ && !t->LearnsOfChangesWhenRead()) t->MarkDirty();
 }
 
 namespace {
-// Translation × rotation × scale, written out: the full products of the three matrices come to the
-// same values (their other terms are zeros and ones) at several times the work.
-Mat4 LocalMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {
-    Mat4 m = glm::mat4_cast(rotation);
-    m[0] *= scale.x;
-    m[1] *= scale.y;
-    m[2] *= scale.z;
-    m[3] = Vec4(position, 1);
-    return m;
-}
+// Four floats in one register: the columns below are formed lane by lane with the same
+// operations, in the same order, as glm's vec4 arithmetic, so the values are the same bit for bit.
+using Lanes = float __attribute__((vector_size(16)));
 
-// parent × local for matrices whose last rows are (0, 0, 0, 1); the terms left out are zeros.
-Mat4 AffineProduct(const Mat4& parent, const Mat4& local) {
-    Mat4 m;
-    for (int c = 0; c < 3; ++c)
-        m[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
-    m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
-    return m;
+Lanes Load(const Vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+void Store(Vec4& v, Lanes l) { std::memcpy(&v, &l, sizeof l); }
+
+// Rotation columns (w = 0) scaled, as translation × rotation × scale has them.
+void LocalColumns(const Quat& rotation, const Vec3& scale, Lanes (&out)[3]) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    for (int c = 0; c < 3; ++c) {
+        const Lanes column = {r[c][0], r[c][1], r[c][2], 0.0f};
+        out[c] = column * scale[c];
+    }
 }
 }  // namespace
 
 void Transform::Recompute() const {
-    const Mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
-    if (const Transform* p = parentTransform()) {
+    Lanes local[3];
+    LocalColumns(localRotation_, localScale_, local);
+    if (const Transform* p = parent_) {
         if (p->Stale()) p->Recompute();
         parentSeen_ = p->version_;
-        world_ = AffineProduct(p->world_, local);
+        // parent × local for matrices whose last rows are (0, 0, 0, 1); the terms left out are zeros.
+        const Lanes p0 = Load(p->world_[0]), p1 = Load(p->world_[1]), p2 = Load(p->world_[2]);
+        const Lanes p3 = Load(p->world_[3]);
+        for (int c = 0; c < 3; ++c) Store(world_[c], p0 * local[c][0] + p1 * local[c][1] + p2 * local[c][2]);
+        const Vec3& t = localPosition_;
+        Store(world_[3], p0 * t.x + p1 * t.y + p2 * t.z + p3);
         worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
         worldScale_ = p->worldScale_ * localScale_;
     } else {
-        world_ = local;
+        for (int c = 0; c < 3; ++c) Store(world_[c], local[c]);
+        world_[3] = Vec4(localPosition_, 1);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     dirty_ = false;
-}
-
-const Mat4& Transform::localToWorld() const {
-    if (Stale()) Recompute();
-    return world_;
+    inverseValid_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -114,23 +130,13 @@ void Transform::SetLocalScale(const Vec3& s) {
     MarkDirty();
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
-Quat Transform::rotation() const {
-    if (Stale()) Recompute();
-    return worldRotation_;
-}
-Vec3 Transform::lossyScale() const {
-    if (Stale()) Recompute();
-    return worldScale_;
-}
-
 void Transform::SetPosition(const Vec3& p) {
-    if (const Transform* parent = parentTransform()) SetLocalPosition(parent->InverseTransformPoint(p));
+    if (const Transform* parent = parent_) SetLocalPosition(parent->InverseTransformPoint(p));
     else SetLocalPosition(p);
 }
 
 void Transform::SetRotation(const Quat& q) {
-    if (const Transform* parent = parentTransform()) SetLocalRotation(glm::inverse(parent->rotation()) * q);
+    if (const Transform* parent = parent_) SetLocalRotation(glm::inverse(parent->rotation()) * q);
     else SetLocalRotation(q);
 }
 
@@ -152,7 +158,13 @@ void Transform::Translate(const Vec3& delta, bool worldSpace) {
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+    const Mat4& m = localToWorld();
+    if (!inverseValid_) {
+        if (!inverse_) inverse_ = std::make_unique<Mat4>();
+        *inverse_ = glm::inverse(m);
+        inverseValid_ = true;
+    }
+    return Vec3(*inverse_ * Vec4(world, 1));
 }
 
 }  // namespace vx

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -6,8 +9,9 @@ namespace vx {
 
 class Transform;
 
-// Told of every change of a transform it watches (its own or an ancestor's), as it happens,
-// and of the transform's end.
+// Told of changes of a transform it watches as they happen: of each of its own, and of the first
+// change above it since it was last read (from then until read again it is out of date, and
+// further changes above it add nothing to know). Told of the transform's end too.
 class TransformWatcher {
 public:
     virtual void TransformChanged(Transform& t) = 0;
@@ -21,8 +25,12 @@ protected:
 // World values are cached and recomputed when this transform or an ancestor changes. A change
 // marks the transforms below it at once, except leaves that nobody watches (meshes, muzzles, the
 // parts of a figure): those compare their parent's version when read, so moving a figure does not
-// visit every part of it.
-class Transform : public Component {
+// visit every part of it. A transform that is out of date already has everything below it marked,
+// so a second change before the next read costs no walk at all.
+//
+// Aligned so that what marking reads of a transform shares one cache line: in a crowd of
+// figures, marking visits transforms scattered over tens of megabytes.
+class alignas(64) Transform : public Component {
     VX_COMPONENT(Transform, Component)
 public:
     ~Transform() override;
@@ -36,11 +44,17 @@ public:
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
     void SetLocalScale(const Vec3& s);
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return Vec3(localToWorld()[3]); }
+    Quat rotation() const {
+        if (Stale()) Recompute();
+        return worldRotation_;
+    }
     Vec3 eulerAngles() const { return Math::ToEuler(rotation()); }
     // Product of the scales up the tree (ignores skew, as rotated scaled parents would give).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (Stale()) Recompute();
+        return worldScale_;
+    }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     void SetEulerAngles(const Vec3& degrees) { SetRotation(Math::Euler(degrees)); }
@@ -59,8 +73,11 @@ public:
     Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
     Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
-    const Mat4& localToWorld() const;
-    Transform* parentTransform() const;
+    const Mat4& localToWorld() const {
+        if (Stale()) Recompute();
+        return world_;
+    }
+    Transform* parentTransform() const { return parent_; }
 
     // Bumped on every change of this transform, and of an ancestor while the transform is watched
     // or has children; lets physics skip unchanged placements.
@@ -76,10 +93,25 @@ private:
     friend class World;
     void MarkDirty();
     // Changes above this leaf are found when it is read, not told to it (see the class comment).
-    bool LearnsOfChangesWhenRead() const;
+    bool LearnsOfChangesWhenRead() const { return !watcher_ && children_.empty(); }
     // The cached world values are out of date.
-    bool Stale() const;
+    bool Stale() const { return dirty_ || (parent_ && parent_->version_ != parentSeen_); }
+    // A leaf that learned of changes only when read says it is out of date, before it starts to
+    // rely on being told (it gains a watcher or a child).
+    void CatchUp();
     void Recompute() const;
+    // Kept by Entity and World as the entity joins, leaves or changes parent.
+    void SetParentTransform(Transform* parent);
+    // The entity is going with everything below it: no links are kept to what goes.
+    void ForgetChildren();
+
+    // What marking reads of a child first, then what the staleness check reads.
+    mutable bool dirty_ = true;
+    TransformWatcher* watcher_ = nullptr;
+    std::vector<Transform*> children_;  // the child entities' transforms, in no particular order
+    Transform* parent_ = nullptr;        // the parent entity's transform
+    uint64_t version_ = 1;
+    mutable uint64_t parentSeen_ = 0;  // the parent's version when the world values were computed
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
@@ -87,10 +119,10 @@ private:
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 1;
-    mutable uint64_t parentSeen_ = 0;  // the parent's version when the world values were computed
-    TransformWatcher* watcher_ = nullptr;
+    // The inverse of world_, for parents that place their children by world position (a
+    // patrol's walker under a fixed area): formed once per placement, not once per call.
+    mutable std::unique_ptr<Mat4> inverse_;
+    mutable bool inverseValid_ = false;
 };
 
 }  // namespace vx

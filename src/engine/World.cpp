@@ -183,6 +183,7 @@ Entity* World::Attach(std::unique_ptr<Entity> root, Entity* parent, int index) {
     if (!root) return nullptr;
     Entity* e = root.get();
     e->parent_ = parent;
+    e->transform_->SetParentTransform(parent ? parent->transform_ : nullptr);
     auto& list = parent ? parent->children_ : roots_;
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(root));
     else list.insert(list.begin() + index, std::move(root));
@@ -259,6 +260,7 @@ void World::RemoveEntityNow(Entity* entity) {
     auto it = std::next(found).base();
     std::unique_ptr<Entity> owned = std::move(*it);
     list.erase(it);
+    entity->transform_->SetParentTransform(nullptr);
     MarkOrderDirty();
     owned.reset();
 }

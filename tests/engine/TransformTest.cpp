@@ -25,7 +25,16 @@ Quat ComposedRotation(const Entity& e) {
     return e.parent() ? ComposedRotation(*e.parent()) * local : local;
 }
 
+Vec3 ComposedScale(const Entity& e) {
+    const Vec3 local = e.transform().localScale();
+    return e.parent() ? ComposedScale(*e.parent()) * local : local;
+}
+
 void ExpectPlacedAsComposed(const Entity& e, const std::string& step) {
+    // The scale first: it can be asked for before anything else has brought the placement up to date.
+    const Vec3 scale = e.transform().lossyScale();
+    const Vec3 wantScale = ComposedScale(e);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(scale[i], wantScale[i], 1e-5f) << e.Path() << " after " << step;
     const Mat4 want = Composed(e);
     const Mat4& got = e.transform().localToWorld();
     for (int c = 0; c < 4; ++c)
@@ -125,6 +134,131 @@ TEST_F(TransformTest, LeafThatMissedChangesIsRightOnceItHasChildrenOrAWatcher) {
     root->transform().SetPosition({-4, 0, 0});
     ExpectPlacedAsComposed(*nail, "moved with a child");
     ExpectPlacedAsComposed(*armMesh, "moved with a child");
+}
+
+// The written-out forms must give the full products' values exactly, not nearly: the world
+// placements feed physics and the recorded bot runs, which compare bit for bit.
+TEST_F(TransformTest, WorldMatrixIsExactlyTheFullProduct) {
+    struct Local {
+        Vec3 position;
+        Vec3 euler;
+        Vec3 scale;
+    };
+    const std::vector<Local> locals = {
+        {{3.25f, -1.5f, 0.125f}, {10, 20, 30}, {1, 1, 1}},
+        {{0.1f, 0.7f, -2.3f}, {-45, 170, 5}, {0.5f, 2, 1.5f}},
+        {{-7, 0.333f, 1e-3f}, {89, -89, 1}, {-1, 1, 1}},  // a mirror
+        {{12.5f, 3, -0.01f}, {0.3f, 0.7f, 359}, {3, 3, 3}},
+    };
+    for (size_t i = 0; i < locals.size(); ++i) {
+        // The same locals on root, arm, hand and finger in turn, so every depth sees every kind.
+        Entity* chain[] = {root, arm, hand, finger};
+        for (size_t d = 0; d < 4; ++d) {
+            const Local& l = locals[(i + d) % locals.size()];
+            chain[d]->transform().SetLocalPosition(l.position);
+            chain[d]->transform().SetLocalEulerAngles(l.euler);
+            chain[d]->transform().SetLocalScale(l.scale);
+        }
+        for (Entity* e : All()) {
+            const Mat4 want = Composed(*e);
+            const Mat4& got = e->transform().localToWorld();
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << e->Path() << " case " << i << " [" << c << "][" << r << "]";
+            EXPECT_EQ(e->transform().position(), Vec3(want[3])) << e->Path() << " case " << i;
+        }
+    }
+}
+
+TEST_F(TransformTest, WorldValuesFollowReparentingAndRemoval) {
+    Entity* other = world->CreateEntity("other");
+    other->transform().SetPosition({10, 0, 0});
+    other->transform().SetLocalEulerAngles({0, 45, 0});
+    other->transform().SetLocalScale({2, 2, 2});
+    for (Entity* e : All()) e->transform().position();  // everything read and up to date
+
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"hand under another root, world kept", [&] { hand->SetParent(other); }},
+        {"new parent moved", [&] { other->transform().SetPosition({-3, 2, 1}); }},
+        {"old parent moved", [&] { arm->transform().SetLocalPosition({0, 4, 0}); }},
+        {"hand back, locals kept", [&] { hand->SetParent(arm, false); }},
+        {"hand made a root", [&] { hand->SetParent(nullptr); }},
+        {"leaf under the hand mesh", [&] { finger->SetParent(handMesh); }},
+        {"hand turned with its new grandchild", [&] { hand->transform().SetLocalEulerAngles({0, 0, 60}); }},
+        {"finger's parent removed", [&] {
+             finger->SetParent(armMesh);
+             world->DestroyImmediate(handMesh);
+             handMesh = nullptr;
+         }},
+        {"hand moved after losing its child", [&] { hand->transform().SetPosition({1, 1, 1}); }},
+        {"arm mesh moved with the finger below", [&] { armMesh->transform().SetLocalPosition({0, 0, 3}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        for (Entity* e : {root, arm, hand, finger, armMesh, handMesh, other})
+            if (e) ExpectPlacedAsComposed(*e, s.name);
+    }
+}
+
+TEST_F(TransformTest, PlacingByWorldPositionFollowsTheParentsMoves) {
+    // Each change moves the hand's world placement some other way; the finger placed by world
+    // position afterwards must land there, not where the hand's old placement would put it.
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}},
+        {"hand moved", [&] { hand->transform().SetLocalPosition({1, 2, 3}); }},
+        {"hand turned", [&] { hand->transform().SetLocalEulerAngles({0, 90, 0}); }},
+        {"hand scaled", [&] { hand->transform().SetLocalScale({2, 0.5f, 1}); }},
+        {"root moved", [&] { root->transform().SetPosition({-5, 0, 5}); }},
+        {"arm turned", [&] { arm->transform().SetLocalEulerAngles({30, 0, 0}); }},
+        {"finger moved to the arm", [&] { finger->SetParent(arm, false); }},
+    };
+    const Vec3 target(4, -2, 7);
+    for (const Step& s : steps) {
+        s.change();
+        finger->transform().SetPosition(target);
+        const Vec3 got = finger->transform().position();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], target[i], 1e-4f) << s.name;
+    }
+}
+
+TEST_F(TransformTest, WatcherHearsOfChangesAboveAfterEachRead) {
+    Transform& mesh = handMesh->transform();
+    CountingWatcher watcher;
+    mesh.SetWatcher(&watcher);
+    mesh.position();
+
+    // Up to date: the first change above tells it; while out of date, further ones need not.
+    root->transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(watcher.changes, 1);
+    arm->transform().SetLocalPosition({0, 3, 0});
+    hand->transform().SetLocalEulerAngles({0, 20, 0});
+    const uint64_t version = mesh.version();
+    ExpectPlacedAsComposed(*handMesh, "moved above while watched");
+
+    // Read again: the next change above, at any depth, is told and moves the version on.
+    for (Entity* above : {hand, arm, root}) {
+        mesh.position();
+        const int before = watcher.changes;
+        above->transform().SetLocalScale({1, 1.5f, 1});
+        EXPECT_EQ(watcher.changes, before + 1) << above->name;
+        above->transform().SetLocalScale({1, 1, 1});
+    }
+    EXPECT_NE(mesh.version(), version);
+
+    // Its own changes are told every time, read or not.
+    const int before = watcher.changes;
+    mesh.SetLocalPosition({0, 1, 0});
+    mesh.SetLocalPosition({0, 2, 0});
+    EXPECT_EQ(watcher.changes, before + 2);
+    ExpectPlacedAsComposed(*handMesh, "moved itself");
+    mesh.SetWatcher(nullptr);
 }
 
 }  // namespace
