@@ -59,12 +59,15 @@ void RayTree::SetLane(Node& n, int lane, const Bounds& box, uint32_t mask) {
     n.mask[lane] = mask;
 }
 
-// Lanes without a child hold empty bounds, which change no union.
+// Lanes without a child hold empty bounds, which change no union. Row by row: every refit
+// above a moved item comes here once a level.
 Bounds RayTree::LaneUnion(const Node& n) {
     Bounds b;
-    for (int i = 0; i < kWidth; ++i) {
-        b.lo = glm::min(b.lo, Vec3(n.bounds[0][i], n.bounds[1][i], n.bounds[2][i]));
-        b.hi = glm::max(b.hi, Vec3(n.bounds[3][i], n.bounds[4][i], n.bounds[5][i]));
+    for (int k = 0; k < 3; ++k) {
+        const float* lo = n.bounds[k];
+        const float* hi = n.bounds[3 + k];
+        b.lo[k] = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+        b.hi[k] = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
     }
     return b;
 }
