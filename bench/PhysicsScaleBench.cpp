@@ -204,7 +204,9 @@ static void BM_CrowdWithBullets(benchmark::State& state) {
     state.counters["ns/capsule"] = perFrame / count * 1e9;
     RecordScale(state, "crowd", count, perFrame);
 }
-BENCHMARK(BM_CrowdWithBullets)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the walkers gather at their posts as the run goes on, so runs of
+// different lengths would measure different crowds.
+BENCHMARK(BM_CrowdWithBullets)->Arg(200)->Arg(2000)->Arg(20000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // A steady frame (one physics step) with static colliders only: what each costs when nothing moves.
 static void BM_FrameStaticColliders(benchmark::State& state) {
