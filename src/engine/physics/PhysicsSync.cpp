@@ -21,6 +21,13 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
+// The transform's world scale made safe; `known` is a safe scale (SafeScale keeps one as it
+// is), so a scale equal to it needs no correcting.
+Vec3 SafeScaleOf(const Transform& t, const Vec3& known) {
+    const Vec3 scale = t.lossyScale();
+    return scale == known ? known : physics::SafeScale(scale);
+}
+
 }  // namespace
 
 void FieldCheck::Take(const physics::ShapeKey& key) {
@@ -203,14 +210,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch &&
         c.watch->body == c.owner && c.parentSeen == col.entity()->parent() && !fieldChecks[c.index].Changed()) {
         if (t.version() == c.scaleVersion) return;
-        const Vec3 scale = physics::SafeScale(t.lossyScale());
-        if (scale.x == c.key.scale.x && scale.y == c.key.scale.y && scale.z == c.key.scale.z) {
+        if (SafeScaleOf(t, c.key.scale) == c.key.scale) {
             c.scaleVersion = c.placedVersion = t.version();
             return;
         }
     }
     // The world scale can only have changed with the transform's version.
-    const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
+    const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : SafeScaleOf(t, c.key.scale);
     bool rebuilt = false;
     // The fields' side-by-side copy answers for boxes, spheres and capsules without a key.
     if (!c.keyValid || fieldChecks[c.index].Changed() || scale != c.key.scale) {
