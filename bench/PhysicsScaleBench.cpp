@@ -42,14 +42,20 @@ void RecordScale(benchmark::State& state, const std::string& family, int64_t siz
         state.counters["x per x10"] = frameSeconds / it->second;
 }
 
+void StepFrame(vx::World& world) { world.Step(1 / 60.f); }
+
+// The crowd's timed frame, out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*CrowdFrame*').
+[[gnu::noinline]] void CrowdFrame(vx::World& world) { world.Step(1 / 60.f); }
+
 // Steps frames until the state says stop; returns seconds per frame and sets allocs/frame.
 template <class BeforeFrame>
-double RunFrames(benchmark::State& state, vx::World& world, BeforeFrame&& before) {
+double RunFrames(benchmark::State& state, vx::World& world, BeforeFrame&& before, void (*frame)(vx::World&) = StepFrame) {
     const bench::AllocationScope allocations;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         before();
-        world.Step(1 / 60.f);
+        frame(world);
     }
     const double perFrame = Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
@@ -191,14 +197,16 @@ static void BM_CrowdWithBullets(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) world.Step(1 / 60.f);
     size_t before = 0;
     for (const Shot* s : shots) before += s->hits;
-    const double perFrame = RunFrames(state, world, [] {});
+    const double perFrame = RunFrames(state, world, [] {}, CrowdFrame);
     size_t after = 0;
     for (const Shot* s : shots) after += s->hits;
     state.counters["hits/frame"] = static_cast<double>(after - before) / static_cast<double>(state.iterations());
     state.counters["ns/capsule"] = perFrame / count * 1e9;
     RecordScale(state, "crowd", count, perFrame);
 }
-BENCHMARK(BM_CrowdWithBullets)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the walkers gather at their posts as the run goes on, so runs of
+// different lengths would measure different crowds.
+BENCHMARK(BM_CrowdWithBullets)->Arg(200)->Arg(2000)->Arg(20000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // A steady frame (one physics step) with static colliders only: what each costs when nothing moves.
 static void BM_FrameStaticColliders(benchmark::State& state) {

@@ -410,6 +410,21 @@ TEST_F(PhysicsQueryTest, TreesStayExactThroughFramesOfManyChanges) {
              }
              if (frame % 2) world->DestroyImmediate(kinematic.front()), kinematic.erase(kinematic.begin());
          }},
+        {"layers change, told through MarkChanged: bodies as they move, and colliders",
+         [&](int frame) {
+             for (size_t i = static_cast<size_t>(frame % 2); i < kinematic.size(); i += 2) {
+                 Entity* e = kinematic[i];
+                 e->layer = e->layer == 2 ? 0 : 2;
+                 e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.3f);
+                 e->GetComponent<Collider>()->MarkChanged();
+             }
+             for (int i = 0; i < 20; ++i) {
+                 Entity* e = alive(statics, Random::Range(0, 1000));
+                 e->layer = e->layer == 2 ? 0 : 2;
+                 if (i % 4 == 0) e->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
+                 e->GetComponent<Collider>()->MarkChanged();
+             }
+         }},
         {"everything at once",
          [&](int frame) {
              for (int i = 0; i < 50; ++i) alive(statics, Random::Range(0, 1000))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
@@ -544,6 +559,46 @@ TEST_F(PhysicsQueryTest, FieldsWrittenDirectlyAreSeenAfterTheNextStep) {
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].what);
         EXPECT_TRUE(hits(changed[k], cases[k].offset));
+    }
+}
+
+// Layers written directly on what moves (bodies, colliders moved lately), without a move or
+// MarkChanged(): the next physics step sees them, and rays mask them in or out from then on.
+TEST_F(PhysicsQueryTest, LayersWrittenDirectlyOnMoversAreSeenAfterTheNextStep) {
+    // A row of kinematic bodies and code-moved colliders 10 units ahead, and a body with its
+    // collider on a child; all moved once, so all are movers, and enough of them that they are
+    // in the movers' tree rather than waiting beside it.
+    std::vector<Entity*> row;
+    for (int i = 0; i < 48; ++i) {
+        Entity* e = Place("K" + std::to_string(i), Vec3(i * 3.0f, 0, 10));
+        Sphere(e, 0.5f);
+        if (i % 3) Body(e, 1, false)->isKinematic = true;
+        e->layer = i % 2 ? 2 : 0;
+        row.push_back(e);
+    }
+    Entity* carrier = Place("Carrier", Vec3(-3, 0, 10));
+    Body(carrier, 1, false)->isKinematic = true;
+    Entity* part = Place("Part", Vec3(-3, 0, 10), carrier);
+    Box(part);
+    Steps(1);
+    for (Entity* e : row) e->transform().SetPosition(e->transform().position() + Vec3(0, 0, 0.5f));
+    carrier->transform().SetPosition(carrier->transform().position() + Vec3(0, 0, 0.5f));
+    Steps(1);
+    ASSERT_GE(physics().RayTrees().movers, 16u);  // the code-moved colliders; bodies are always movers
+
+    auto hit = [](Entity* e, uint32_t mask) {
+        const Vec3 p = e->transform().position();
+        return HitsCollider(Physics::RaycastAll(Vec3(p.x, p.y, 0), Math::kForward, 20, mask), e->GetComponent<Collider>());
+    };
+    std::vector<Entity*> targets = row;
+    targets.push_back(part);
+    for (Entity* e : targets) e->layer = e->layer == 2 ? 0 : 2;  // the part's body keeps layer 0
+    Steps(1);
+    for (Entity* e : targets) {
+        SCOPED_TRACE(e->name + " now on layer " + std::to_string(e->layer));
+        EXPECT_EQ(hit(e, Layers::kDefaultRaycast), e->layer != 2);
+        EXPECT_TRUE(hit(e, Layers::kAll));
+        EXPECT_EQ(hit(e, 1u << 2), e->layer == 2);
     }
 }
 

@@ -35,8 +35,10 @@ struct Layout {
 };
 
 // Every box the segment clearly crosses is visited, none it clearly misses, each at most once;
-// a nearest-first walk that shrinks its reach still finds the nearest entry.
-void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTree& tree, float extent) {
+// a nearest-first walk that shrinks its reach still finds the nearest entry. With `layers` (by
+// item), rays also mask out some layers, and boxes on those are never visited.
+void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTree& tree, float extent,
+                                  const std::vector<uint32_t>& layers = {}) {
     for (int r = 0; r < 300; ++r) {
         SCOPED_TRACE("ray " + std::to_string(r));
         Vec3 origin = Random::InsideUnitSphere() * extent;
@@ -46,16 +48,20 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
             direction[r % 3] = r % 2 ? 1.0f : -1.0f;
         }
         const float reach = r % 7 == 0 ? 1e5f : extent * 0.7f;
+        // One layer, all but one, or a random few.
+        const uint32_t masks[] = {1u << (r % 4), ~(1u << (r % 4)), static_cast<uint32_t>(Random::Range(0, 16))};
+        const uint32_t mask = layers.empty() ? RayTree::kAllLayers : masks[r % 3];
+        auto wanted = [&](uint32_t item) { return layers.empty() || (layers[item] & mask) != 0; };
 
         std::multiset<uint32_t> visited;
-        tree.Cast(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
+        tree.Cast(RaySegment(origin, direction), reach, mask, [&](uint32_t slot, float current) {
             visited.insert(tree.order()[slot]);
             return current;
         });
         double nearest = 1e30;
         for (uint32_t i = 0; i < boxes.size(); ++i) {
             double enter, leave;
-            const bool open = !boxes[i].Empty() && Slab(origin, direction, boxes[i], reach, enter, leave);
+            const bool open = !boxes[i].Empty() && wanted(i) && Slab(origin, direction, boxes[i], reach, enter, leave);
             const size_t seen = visited.count(i);
             EXPECT_LE(seen, 1u) << "box " << i;
             if (open && leave - enter > 1e-3) {
@@ -69,7 +75,7 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
 
         // Unordered, for every-hit queries: the same boxes.
         std::multiset<uint32_t> unordered;
-        tree.Cast<false>(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
+        tree.Cast<false>(RaySegment(origin, direction), reach, mask, [&](uint32_t slot, float current) {
             unordered.insert(tree.order()[slot]);
             return current;
         });
@@ -77,7 +83,7 @@ void ExpectCastsAgreeWithEveryBox(const std::vector<Bounds>& boxes, const RayTre
 
         // Nearest-hit use: the reach shrinks to each box's entry as it is found.
         double found = 1e30;
-        tree.Cast(RaySegment(origin, direction), reach, [&](uint32_t slot, float current) {
+        tree.Cast(RaySegment(origin, direction), reach, mask, [&](uint32_t slot, float current) {
             double enter, leave;
             const Bounds& b = boxes[tree.order()[slot]];
             if (Slab(origin, direction, b, reach, enter, leave) && leave - enter > 1e-3 && enter < found) found = enter;
@@ -146,15 +152,21 @@ TEST(PhysicsRayTreeTest, CastsVisitExactlyTheBoxesTheRayCrosses) {
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         const std::vector<Bounds> boxes = layout.make();
-        RayTree tree;
-        tree.Build(boxes);
-        ASSERT_EQ(tree.size(), boxes.size());
-        // Every item has exactly one slot.
-        std::set<uint32_t> items(tree.order().begin(), tree.order().end());
-        EXPECT_EQ(items.size(), boxes.size());
-        EXPECT_LE(tree.Depth(), 64);
-        ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
-        ExpectOverlapsAgreeWithEveryBox(boxes, tree, 60);
+        // Built with no layers (every item on all), and with each item on one or two of four.
+        std::vector<uint32_t> layers;
+        for (size_t i = 0; i < boxes.size(); ++i) layers.push_back((1u << (i % 4)) | (i % 5 == 0 ? 1u << ((i / 5) % 4) : 0u));
+        for (const bool withLayers : {false, true}) {
+            SCOPED_TRACE(withLayers ? "with layers" : "on every layer");
+            RayTree tree;
+            tree.Build(boxes, withLayers ? layers : std::vector<uint32_t>{});
+            ASSERT_EQ(tree.size(), boxes.size());
+            // Every item has exactly one slot.
+            std::set<uint32_t> items(tree.order().begin(), tree.order().end());
+            EXPECT_EQ(items.size(), boxes.size());
+            EXPECT_LE(tree.Depth(), 64);
+            ExpectCastsAgreeWithEveryBox(boxes, tree, 60, withLayers ? layers : std::vector<uint32_t>{});
+            ExpectOverlapsAgreeWithEveryBox(boxes, tree, 60);
+        }
     }
 }
 
@@ -167,32 +179,44 @@ TEST(PhysicsRayTreeTest, RefittedBoxesAreVisitedExactly) {
         int every;     // every n-th item changes
         float travel;  // how far a box moves
         bool empty;    // changed boxes are emptied instead
+        bool layers;   // items on layers 0-3, changed boxes moved to another layer too
     } cases[] = {
-        {"a few move a little", false, 50, 1.0f, false},
-        {"a few jump across", false, 40, 80.0f, false},
-        {"all move", true, 1, 5.0f, false},
-        {"all jump across", true, 1, 80.0f, false},
-        {"some emptied one by one", false, 7, 0, true},
-        {"some emptied at once", true, 3, 0, true},
+        {"a few move a little", false, 50, 1.0f, false, false},
+        {"a few jump across", false, 40, 80.0f, false, false},
+        {"all move", true, 1, 5.0f, false, false},
+        {"all jump across", true, 1, 80.0f, false, false},
+        {"some emptied one by one", false, 7, 0, true, false},
+        {"some emptied at once", true, 3, 0, true, false},
+        {"a few change layer and move", false, 9, 3.0f, false, true},
+        {"all change layer and jump across", true, 1, 80.0f, false, true},
+        {"a few change layer in place", false, 5, 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Bounds> boxes;
-        for (int i = 0; i < 1500; ++i) boxes.push_back(BoxAround(Random::InsideUnitSphere() * 40.0f, Vec3(Random::Range(0.2f, 2.0f))));
+        std::vector<uint32_t> layers;
+        for (int i = 0; i < 1500; ++i) {
+            boxes.push_back(BoxAround(Random::InsideUnitSphere() * 40.0f, Vec3(Random::Range(0.2f, 2.0f))));
+            // Layers in blocks of space, so that whole subtrees hold one layer.
+            const Vec3 centre = (boxes.back().lo + boxes.back().hi) * 0.5f;
+            if (c.layers) layers.push_back(1u << ((centre.x > 0 ? 1 : 0) + (centre.z > 0 ? 2 : 0)));
+        }
         RayTree tree;
-        tree.Build(boxes);
+        tree.Build(boxes, layers);
         for (int round = 0; round < 3; ++round) {
             for (size_t i = 0; i < boxes.size(); i += static_cast<size_t>(c.every)) {
                 const Vec3 centre = (boxes[i].lo + boxes[i].hi) * 0.5f + Random::InsideUnitSphere() * c.travel;
                 boxes[i] = c.empty ? Bounds{} : BoxAround(centre, Vec3(Random::Range(0.2f, 3.0f)));
+                if (c.layers) layers[i] = 1u << Random::Range(0, 4);
             }
+            auto layerOf = [&](uint32_t slot) { return c.layers ? layers[tree.order()[slot]] : RayTree::kAllLayers; };
             if (c.all) {
-                tree.RefitAll([&](uint32_t slot) { return boxes[tree.order()[slot]]; });
+                tree.RefitAll([&](uint32_t slot) { return boxes[tree.order()[slot]]; }, layerOf);
             } else {
                 for (uint32_t slot = 0; slot < tree.size(); ++slot)
-                    if (tree.order()[slot] % static_cast<uint32_t>(c.every) == 0) tree.Refit(slot, boxes[tree.order()[slot]]);
+                    if (tree.order()[slot] % static_cast<uint32_t>(c.every) == 0) tree.Refit(slot, boxes[tree.order()[slot]], layerOf(slot));
             }
-            ExpectCastsAgreeWithEveryBox(boxes, tree, 60);
+            ExpectCastsAgreeWithEveryBox(boxes, tree, 60, layers);
             ExpectOverlapsAgreeWithEveryBox(boxes, tree, 60);
         }
     }

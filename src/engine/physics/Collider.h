@@ -34,8 +34,8 @@ public:
 
     void SetTrigger(bool on);
     void SetCenter(const Vec3& c);
-    // Field changes are picked up before the next physics step; call this (the setters do)
-    // to have the next query see them too.
+    // Field changes (and a new layer of the entity) are picked up before the next physics
+    // step; call this (the setters do) to have the next query see them too.
     void MarkChanged();
 
     // The nearest RigidBody on this entity or above it.

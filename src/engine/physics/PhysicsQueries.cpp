@@ -188,7 +188,7 @@ template <bool kNearest>
 void CastThroughTrees(PhysicsWorld::Impl& impl, RayQuery& q) {
     if (impl.moversChanged) impl.PrepareMovers();
     const physics::RaySegment ray(q.origin, q.direction);
-    impl.moverTree.Cast<kNearest>(ray, q.length, [&](uint32_t slot, float) {
+    impl.moverTree.Cast<kNearest>(ray, q.length, q.mask, [&](uint32_t slot, float) {
         if (const btCollisionObject* o = impl.moverObjects[slot]) q.TestObject(o);
         return q.Reach();
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Entity.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -12,6 +13,7 @@ void PhysicsWorld::Impl::RayEnter(ColliderRecord& c) {
     c.moverIndex = static_cast<int64_t>(movers.size());
     movers.push_back(&c);
     MoverJoin(c.object.get());
+    WatchLayer(c, true);
 }
 
 void PhysicsWorld::Impl::SwitchOff(ColliderRecord& c) {
@@ -39,14 +41,57 @@ void PhysicsWorld::Impl::RayLeave(ColliderRecord& c) {
         movers.pop_back();
         c.moverIndex = -1;
         MoverLeave(c.object.get());
+        WatchLayer(c, false);
     }
 }
 
 bool PhysicsWorld::Impl::Settled(const ColliderRecord& c) const { return c.movedAtSync == 0 || syncCount - c.movedAtSync >= kSettleSyncs; }
 
-// The object's world bounds, padded (see kRayPad).
+namespace {
+
+// A box `half` around `centre` in the frame (basis, origin), in the world: abs(basis) * half.
+// An unturned frame (the common case of what moves) needs no products.
+physics::Bounds TurnedBox(const btMatrix3x3& m, const btVector3& origin, const btVector3& centre, const btVector3& half) {
+    physics::Bounds box;
+    if (m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 &&
+        m[2][0] == 0 && m[2][1] == 0) {
+        for (int r = 0; r < 3; ++r) {
+            box.lo[r] = centre[r] + origin[r] - half[r];
+            box.hi[r] = centre[r] + origin[r] + half[r];
+        }
+        return box;
+    }
+    for (int r = 0; r < 3; ++r) {
+        const float c = m[r][0] * centre[0] + m[r][1] * centre[1] + m[r][2] * centre[2] + origin[r];
+        const float extent = std::fabs(m[r][0]) * half[0] + std::fabs(m[r][1]) * half[1] + std::fabs(m[r][2]) * half[2];
+        box.lo[r] = c - extent;
+        box.hi[r] = c + extent;
+    }
+    return box;
+}
+
+// Padded for the box tests of rays (see kRayPad); everything when not finite.
+physics::Bounds Padded(physics::Bounds b) {
+    // One pass: a NaN fails lo <= hi, and the largest coordinate is checked against the limits.
+    bool ordered = true;
+    float reach = 0;
+    for (int k = 0; k < 3; ++k) {
+        ordered &= b.lo[k] <= b.hi[k];
+        reach = std::max(reach, std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k])));
+    }
+    if (!ordered || !WithinLimits(reach)) return {Vec3(-1e30f), Vec3(1e30f)};
+    const float pad = kRayPad + kRayPadRelative * reach;
+    b.lo -= pad;
+    b.hi += pad;
+    return b;
+}
+
+}  // namespace
+
+// The object's world bounds, padded (see kRayPad). They hold at least what Bullet's own bounds
+// of the object hold, since the box queries that admit solids to Bullet read them too.
 physics::Bounds PhysicsWorld::Impl::RayBounds(const btCollisionObject& o) {
-    btVector3 lo, hi;
+    const btTransform& xf = o.getWorldTransform();
     if (o.getUserIndex() == kBodyObject) {
         // A body's compound box in its own frame, kept until its members change, turned into
         // the world as Bullet's compound does it: every moved body comes here before a query.
@@ -58,33 +103,28 @@ physics::Bounds PhysicsWorld::Impl::RayBounds(const btCollisionObject& o) {
             b.localHalf = (localHi - localLo) * 0.5f;
             b.localBoundsValid = true;
         }
-        const btMatrix3x3& m = o.getWorldTransform().getBasis();
-        const btVector3& origin = o.getWorldTransform().getOrigin();
-        const btVector3 &c = b.localCentre, &h = b.localHalf;
-        physics::Bounds box;
-        float reach = 0;
-        for (int r = 0; r < 3; ++r) {
-            const float centre = m[r][0] * c[0] + m[r][1] * c[1] + m[r][2] * c[2] + origin[r];
-            const float extent = std::fabs(m[r][0]) * h[0] + std::fabs(m[r][1]) * h[1] + std::fabs(m[r][2]) * h[2];
-            box.lo[r] = centre - extent;
-            box.hi[r] = centre + extent;
-            reach = std::max(reach, std::fabs(centre) + extent);
-        }
-        if (!Finite(box.lo) || !Finite(box.hi) || box.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
-        const float pad = kRayPad + kRayPadRelative * reach;
-        box.lo -= pad;
-        box.hi += pad;
-        return box;
-    } else {
-        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), b.localCentre, b.localHalf));
     }
-    physics::Bounds b{Vx(lo), Vx(hi)};
-    if (!Finite(b.lo) || !Finite(b.hi) || b.Empty()) return {Vec3(-1e30f), Vec3(1e30f)};
-    const Vec3 size = glm::max(glm::abs(b.lo), glm::abs(b.hi));
-    const float pad = kRayPad + kRayPadRelative * std::max({size.x, size.y, size.z});
-    b.lo -= pad;
-    b.hi += pad;
-    return b;
+    const auto& c = *static_cast<const ColliderRecord*>(o.getUserPointer());
+    const btVector3 zero(0, 0, 0);
+    switch (c.built.primitive) {
+        // The boxes Bullet gives these shapes, without its virtual calls.
+        case physics::RayPrimitive::Sphere: {
+            const btVector3& p = xf.getOrigin();
+            const float r = c.built.radius;
+            return Padded({Vec3(p.x() - r, p.y() - r, p.z() - r), Vec3(p.x() + r, p.y() + r, p.z() + r)});
+        }
+        case physics::RayPrimitive::Capsule: {
+            btVector3 half(c.built.radius, c.built.radius, c.built.radius);
+            half[c.built.axis] += c.built.halfHeight;
+            return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), zero, half));
+        }
+        case physics::RayPrimitive::Box: return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), zero, Bt(c.built.halfExtents)));
+        case physics::RayPrimitive::None: break;
+    }
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(xf, lo, hi);
+    return Padded({Vx(lo), Vx(hi)});
 }
 
 void PhysicsWorld::Impl::MaintainRayTrees() {
@@ -105,6 +145,7 @@ void PhysicsWorld::Impl::RebuildSettled() {
         if (Settled(*c)) {
             c->moverIndex = -1;
             MoverLeave(c->object.get());
+            WatchLayer(*c, false);
             keep.push_back(c);
         } else {
             c->moverIndex = static_cast<int64_t>(stay);
@@ -168,6 +209,41 @@ void PhysicsWorld::Impl::MoverMoved(const btCollisionObject* o) {
     else if (slot <= -2) moversChanged = true;  // fresh bounds are taken again before the next query
 }
 
+// The layer bit of a collider, or of every member of a body.
+uint32_t PhysicsWorld::Impl::LayerBits(const btCollisionObject& o) {
+    auto bit = [](const ColliderRecord& c) -> uint32_t {
+        const int layer = c.collider ? c.collider->layer() : 0;
+        return 1u << (layer < 0 || layer > 31 ? 0 : layer);
+    };
+    if (o.getUserIndex() == kColliderObject) return bit(*static_cast<const ColliderRecord*>(o.getUserPointer()));
+    uint32_t bits = 0;
+    for (const ColliderRecord* m : static_cast<const BodyRecord*>(o.getUserPointer())->members)
+        if (m) bits |= bit(*m);
+    return bits;
+}
+
+// Its collider was told of a change (MarkChanged): its layer reaches the next query.
+void PhysicsWorld::Impl::RefreshMoverLayer(const ColliderRecord& c) {
+    const btCollisionObject* o = c.role == Role::Standalone ? c.object.get()
+                                 : c.role == Role::Member && c.owner ? c.owner->object.get()
+                                                                      : nullptr;
+    if (!o || !o->getUserPointer()) return;
+    const int32_t slot = MoverSlotOf(o);
+    if (slot < 0) return;
+    const uint32_t bits = LayerBits(*o);
+    if (bits == moverMasks[static_cast<size_t>(slot)]) return;
+    moverMasks[static_cast<size_t>(slot)] = bits;
+    MarkSlotMoved(static_cast<uint32_t>(slot));
+}
+
+// While a collider is in the mover tree (itself or through its body), each step compares its
+// entity's layer with the one taken here.
+void PhysicsWorld::Impl::WatchLayer(const ColliderRecord& c, bool on) {
+    FieldCheck& f = fieldChecks[c.index];
+    f.watchLayer = on && f.entity;
+    if (f.watchLayer) f.layer = f.entity->layer;
+}
+
 void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
     if (!slotMoved[slot]) {
         slotMoved[slot] = 1;
@@ -199,9 +275,11 @@ void PhysicsWorld::Impl::PrepareMovers() {
     if (!movedSlots.empty()) {
         const physics::Bounds none{Vec3(1e30f), Vec3(-1e30f)};
         if (movedSlots.size() * 8 > moverObjects.size()) {
-            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? moverBoxes[slot] : none; });
+            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? moverBoxes[slot] : none; },
+                               [&](uint32_t slot) { return moverObjects[slot] ? moverMasks[slot] : 0u; });
         } else {
-            for (uint32_t slot : movedSlots) moverTree.Refit(slot, moverObjects[slot] ? moverBoxes[slot] : none);
+            for (uint32_t slot : movedSlots)
+                moverTree.Refit(slot, moverObjects[slot] ? moverBoxes[slot] : none, moverObjects[slot] ? moverMasks[slot] : 0u);
         }
         for (uint32_t slot : movedSlots) slotMoved[slot] = 0;
         movedSlots.clear();
@@ -217,14 +295,20 @@ void PhysicsWorld::Impl::RebuildMovers() {
     for (const btCollisionObject* o : moverObjects)
         if (o) scratchObjects.push_back(o);
     scratchObjects.insert(scratchObjects.end(), freshMovers.begin(), freshMovers.end());
-    for (const btCollisionObject* o : scratchObjects) scratchBounds.push_back(RayBounds(*o));
-    moverTree.Build(scratchBounds);
+    scratchMasks.clear();
+    for (const btCollisionObject* o : scratchObjects) {
+        scratchBounds.push_back(RayBounds(*o));
+        scratchMasks.push_back(LayerBits(*o));
+    }
+    moverTree.Build(scratchBounds, scratchMasks);
     moverObjects.resize(scratchObjects.size());
     moverBoxes.resize(scratchObjects.size());
+    moverMasks.resize(scratchObjects.size());
     const std::vector<uint32_t>& order = moverTree.order();
     for (size_t slot = 0; slot < order.size(); ++slot) {
         moverObjects[slot] = scratchObjects[order[slot]];
         moverBoxes[slot] = scratchBounds[order[slot]];
+        moverMasks[slot] = scratchMasks[order[slot]];
         MoverSlotOf(moverObjects[slot]) = static_cast<int32_t>(slot);
     }
     freshMovers.clear();

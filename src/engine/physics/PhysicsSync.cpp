@@ -21,6 +21,13 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
+// The transform's world scale made safe; `known` is a safe scale (SafeScale keeps one as it
+// is), so a scale equal to it needs no correcting.
+Vec3 SafeScaleOf(const Transform& t, const Vec3& known) {
+    const Vec3 scale = t.lossyScale();
+    return scale == known ? known : physics::SafeScale(scale);
+}
+
 }  // namespace
 
 void FieldCheck::Take(const physics::ShapeKey& key) {
@@ -89,6 +96,7 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
         auto& list = c.owner->members;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         MarkMembersDirty(*c.owner);
+        WatchLayer(c, false);
     }
     c.childIndex = -1;
     c.role = Role::None;
@@ -100,7 +108,8 @@ bool PhysicsWorld::Impl::ShapeWorldTransform(const ColliderRecord& c, btTransfor
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (!Finite(p) || !Finite(q)) return false;
-    out = btTransform(Bt(q), Bt(p + q * c.built.offset));
+    const Vec3& offset = c.built.offset;
+    out = btTransform(Bt(q), Bt(offset.x == 0 && offset.y == 0 && offset.z == 0 ? p : p + q * offset));
     return true;
 }
 
@@ -190,6 +199,7 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
     UpdateRelative(c);
     c.owner->members.push_back(&c);
     MarkMembersDirty(*c.owner);
+    WatchLayer(c, true);
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
@@ -200,16 +210,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch &&
         c.watch->body == c.owner && c.parentSeen == col.entity()->parent() && !fieldChecks[c.index].Changed()) {
         if (t.version() == c.scaleVersion) return;
-        const Vec3 scale = physics::SafeScale(t.lossyScale());
-        if (scale.x == c.key.scale.x && scale.y == c.key.scale.y && scale.z == c.key.scale.z) {
+        if (SafeScaleOf(t, c.key.scale) == c.key.scale) {
             c.scaleVersion = c.placedVersion = t.version();
             return;
         }
     }
     // The world scale can only have changed with the transform's version.
-    const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : physics::SafeScale(t.lossyScale());
+    const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : SafeScaleOf(t, c.key.scale);
     bool rebuilt = false;
-    if (!c.keyValid || !physics::KeyMatches(col, scale, c.key)) {
+    // The fields' side-by-side copy answers for boxes, spheres and capsules without a key.
+    if (!c.keyValid || fieldChecks[c.index].Changed() || scale != c.key.scale) {
         if (c.keyValid) c.movedAtSync = syncCount;  // a changing shape is treated as moving
         Leave(c);
         retired.push_back(std::move(c.built));
@@ -269,9 +279,16 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         }
         const size_t n = fieldChecks.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(fieldChecks[i + 8].collider);
-            const FieldCheck& f = fieldChecks[i];
+            if (i + 8 < n) {
+                __builtin_prefetch(fieldChecks[i + 8].collider);
+                if (fieldChecks[i + 8].watchLayer) __builtin_prefetch(fieldChecks[i + 8].entity);
+            }
+            FieldCheck& f = fieldChecks[i];
             if (f.Changed() && !f.record->queued) Queue(*f.record);
+            if (f.watchLayer && f.entity->layer != f.layer) {
+                f.layer = f.entity->layer;
+                RefreshMoverLayer(*f.record);
+            }
         }
     }
     for (BodyRecord* b : queuedBodies) {

@@ -82,7 +82,9 @@ void PhysicsWorld::SceneAttached(World&) {
 }
 
 void PhysicsWorld::MarkChanged(Collider& c) {
-    if (c.record_) impl_->Queue(*c.record_);
+    if (!c.record_) return;
+    impl_->Queue(*c.record_);
+    impl_->RefreshMoverLayer(*c.record_);
 }
 
 void PhysicsWorld::MarkChanged(RigidBody& b) {
@@ -157,7 +159,11 @@ void PhysicsWorld::Register(Collider& c) {
     impl_->Queue(*rec);
     rec->watch = &impl_->WatchFor(c.transform());
     rec->watch->colliders.push_back(rec.get());
-    impl_->fieldChecks.push_back({&c, rec.get()});
+    FieldCheck check;
+    check.collider = &c;
+    check.record = rec.get();
+    check.entity = c.entity();
+    impl_->fieldChecks.push_back(check);
     impl_->colliders.push_back(std::move(rec));
 }
 

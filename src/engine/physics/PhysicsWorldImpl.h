@@ -113,6 +113,7 @@ protected:
 
 }  // namespace physics
 
+class Entity;
 struct BodyRecord;
 struct ColliderRecord;
 
@@ -279,6 +280,11 @@ struct FieldCheck {
     ColliderRecord* record = nullptr;
     int8_t kind = -1;  // a box, sphere or capsule (ColliderKind); -1: compare the whole key
     bool trigger = false;
+    // The entity's layer as the mover tree last took it, looked at only while the collider is
+    // in that tree (itself or through its body).
+    bool watchLayer = false;
+    int layer = 0;
+    const Entity* entity = nullptr;
     float values[7] = {0, 0, 0, 0, 0, 0, 0};  // centre, then the box's size or the sphere's or capsule's params
 
     void Take(const physics::ShapeKey& key);
@@ -339,6 +345,11 @@ struct PhysicsWorld::Impl {
     // By slot: each mover's box, taken as it moves (its object is at hand then), for the refit
     // before the next query, which then reads them side by side.
     std::vector<physics::Bounds> moverBoxes;
+    // By slot: the layer bits of each mover (a body's: its members'), which let rays skip the
+    // subtrees holding only layers they mask out. Layers are plain fields: they are taken when
+    // the tree is built, at every step (the look at every collider's fields compares the
+    // layers of those in the tree) and when a collider is told of a change (MarkChanged).
+    std::vector<uint32_t> moverMasks;
     std::vector<const btCollisionObject*> freshMovers;
     std::vector<physics::Bounds> freshBounds;  // by fresh index, taken before each query
     std::vector<uint32_t> movedSlots;
@@ -349,6 +360,7 @@ struct PhysicsWorld::Impl {
     uint64_t syncCount = 1;  // full syncs (steps) so far, from 1: a collider moved at 0 never moved
     std::vector<physics::Bounds> scratchBounds;
     std::vector<const btCollisionObject*> scratchObjects;
+    std::vector<uint32_t> scratchMasks;
 
     // Solids handed to Bullet because they are near a dynamic body or trigger (AdmitNear);
     // each is a collider or a kinematic body.
@@ -435,6 +447,9 @@ struct PhysicsWorld::Impl {
     void MoverMoved(const btCollisionObject* o);
     void MarkSlotMoved(uint32_t slot);
     void UpdateBodyRay(BodyRecord& b);
+    static uint32_t LayerBits(const btCollisionObject& o);
+    void RefreshMoverLayer(const ColliderRecord& c);
+    void WatchLayer(const ColliderRecord& c, bool on);
 
     // what Bullet holds (PhysicsNearby.cpp)
     void AdmitNear(float step);

@@ -51,29 +51,34 @@ void RayTree::Clear() {
     depth_ = 0;
 }
 
-void RayTree::SetLane(Node& n, int lane, const Bounds& box) {
+void RayTree::SetLane(Node& n, int lane, const Bounds& box, uint32_t mask) {
     for (int k = 0; k < 3; ++k) {
         n.bounds[k][lane] = box.lo[k];
         n.bounds[3 + k][lane] = box.hi[k];
     }
+    n.mask[lane] = mask;
 }
 
+// Lanes without a child hold empty bounds, which change no union. Row by row: every refit
+// above a moved item comes here once a level.
 Bounds RayTree::LaneUnion(const Node& n) {
     Bounds b;
-    for (int i = 0; i < n.count; ++i) {
-        b.lo = glm::min(b.lo, Vec3(n.bounds[0][i], n.bounds[1][i], n.bounds[2][i]));
-        b.hi = glm::max(b.hi, Vec3(n.bounds[3][i], n.bounds[4][i], n.bounds[5][i]));
+    for (int k = 0; k < 3; ++k) {
+        const float* lo = n.bounds[k];
+        const float* hi = n.bounds[3 + k];
+        b.lo[k] = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+        b.hi[k] = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
     }
     return b;
 }
 
-void RayTree::Refit(uint32_t slot, const Bounds& box) {
+void RayTree::Refit(uint32_t slot, const Bounds& box, uint32_t mask) {
     if (slot >= slotLane_.size()) return;
     Lane at = slotLane_[slot];
-    SetLane(nodes_[at.node], at.lane, box);
+    SetLane(nodes_[at.node], at.lane, box, mask);
     for (int32_t node = at.node; parent_[node].node >= 0; node = parent_[node].node) {
         const Lane up = parent_[node];
-        SetLane(nodes_[up.node], up.lane, LaneUnion(nodes_[node]));
+        SetLane(nodes_[up.node], up.lane, LaneUnion(nodes_[node]), MaskUnion(nodes_[node]));
     }
 }
 
@@ -82,6 +87,7 @@ namespace {
 // The binary tree the build makes first; its levels are then merged four children to a node.
 struct BinaryNode {
     Bounds bounds;
+    uint32_t mask = 0;              // the layer bits of the items below
     int32_t left = -1, right = -1;  // inner node
     int32_t item = -1;              // leaf: one item
 };
@@ -135,7 +141,7 @@ BuildItem* SplitBySurfaceArea(BuildItem* begin, BuildItem* end, const Bounds& ce
     return std::partition(begin, end, [&](const BuildItem& i) { return BinOf(i.centre[axis], lo, scale) < bestBin; });
 }
 
-std::vector<BinaryNode> BuildBinary(const std::vector<Bounds>& boxes) {
+std::vector<BinaryNode> BuildBinary(const std::vector<Bounds>& boxes, const std::vector<uint32_t>& masks) {
     const auto n = static_cast<uint32_t>(boxes.size());
     std::vector<BuildItem> items(n);
     for (uint32_t i = 0; i < n; ++i) items[i] = {boxes[i], (boxes[i].lo + boxes[i].hi) * 0.5f, i};
@@ -157,6 +163,7 @@ std::vector<BinaryNode> BuildBinary(const std::vector<Bounds>& boxes) {
         const uint32_t count = t.end - t.begin;
         if (count == 1) {
             nodes[t.node].item = static_cast<int32_t>(first->index);
+            nodes[t.node].mask = masks.empty() ? RayTree::kAllLayers : masks[first->index];
             continue;
         }
         const Vec3 extent = centres.hi - centres.lo;
@@ -178,15 +185,19 @@ std::vector<BinaryNode> BuildBinary(const std::vector<Bounds>& boxes) {
         tasks.push_back({static_cast<uint32_t>(left), t.begin, split, t.depth + 1});
         tasks.push_back({static_cast<uint32_t>(left + 1), split, t.end, t.depth + 1});
     }
+    // Children come after their parents: one backward pass gathers the layers.
+    for (size_t i = nodes.size(); i-- > 0;)
+        if (nodes[i].item < 0) nodes[i].mask = nodes[nodes[i].left].mask | nodes[nodes[i].right].mask;
     return nodes;
 }
 
 }  // namespace
 
-void RayTree::Build(const std::vector<Bounds>& boxes) {
+void RayTree::Build(const std::vector<Bounds>& boxes, const std::vector<uint32_t>& masks) {
     Clear();
     if (boxes.empty()) return;
-    const std::vector<BinaryNode> binary = BuildBinary(boxes);
+    assert(masks.empty() || masks.size() == boxes.size());
+    const std::vector<BinaryNode> binary = BuildBinary(boxes, masks);
     order_.reserve(boxes.size());
     nodes_.reserve(boxes.size() / 2 + 1);
 
@@ -230,14 +241,10 @@ void RayTree::Build(const std::vector<Bounds>& boxes) {
             children[count++] = c.right;
         }
         Node node{};
-        node.count = count;
         for (int i = 0; i < kWidth; ++i) {
-            const Bounds& box = i < count ? binary[children[i]].bounds : Bounds{Vec3(0), Vec3(0)};
-            for (int k = 0; k < 3; ++k) {
-                node.bounds[k][i] = box.lo[k];
-                node.bounds[3 + k][i] = box.hi[k];
-            }
-            node.child[i] = 0;
+            if (i < count) SetLane(node, i, binary[children[i]].bounds, binary[children[i]].mask);
+            else SetLane(node, i, Bounds{}, 0);
+            node.child[i] = kNoChild;
         }
         for (int i = 0; i < count; ++i) {
             const BinaryNode& c = binary[children[i]];

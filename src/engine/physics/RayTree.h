@@ -4,7 +4,8 @@
 // reaches an item's box without a further read. A pointer-linked binary tree costs a cache miss
 // per level instead. Built over a set of boxes; an item's box can then be changed in place
 // (Refit), which keeps every query exact but lets the tree's shape grow worse as items move
-// far: its owner rebuilds it now and then.
+// far: its owner rebuilds it now and then. Each lane also holds the union of the layer bits of
+// the items below it, so a ray that masks out some layers skips the subtrees holding only those.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -46,9 +47,12 @@ struct RaySegment {
 
 class RayTree {
 public:
-    // Builds the tree over `boxes`; afterwards slot s holds item order()[s]. Slots follow the
-    // tree, so items near each other in space are near each other in slot order.
-    void Build(const std::vector<Bounds>& boxes);
+    static constexpr uint32_t kAllLayers = ~0u;
+
+    // Builds the tree over `boxes`, item i on the layer bits masks[i] (every layer when `masks`
+    // is empty); afterwards slot s holds item order()[s]. Slots follow the tree, so items near
+    // each other in space are near each other in slot order.
+    void Build(const std::vector<Bounds>& boxes, const std::vector<uint32_t>& masks = {});
     void Clear();
     bool empty() const { return order_.empty(); }
     size_t size() const { return order_.size(); }
@@ -56,32 +60,45 @@ public:
     size_t NodeCount() const { return nodes_.size(); }
     int Depth() const { return depth_; }
 
-    // Gives the item in `slot` a new box and fixes the boxes above it: O(depth). An empty box
-    // (lo > hi) takes the slot out of every query.
-    void Refit(uint32_t slot, const Bounds& box);
-    // New boxes for every slot at once, box(slot) for each: one pass over the nodes.
+    // Gives the item in `slot` a new box and layer bits and fixes the lanes above it: O(depth).
+    // An empty box (lo > hi) takes the slot out of every query.
+    void Refit(uint32_t slot, const Bounds& box, uint32_t mask = kAllLayers);
+    // New boxes for every slot at once, box(slot) and mask(slot) for each: one pass over the nodes.
+    template <class BoxOf, class MaskOf>
+    void RefitAll(BoxOf&& box, MaskOf&& mask);
     template <class BoxOf>
-    void RefitAll(BoxOf&& box);
+    void RefitAll(BoxOf&& box) {
+        RefitAll(box, [](uint32_t) { return kAllLayers; });
+    }
 
-    // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach;
-    // `visit` returns the reach from then on (a nearest-hit query shrinks it). Nearer subtrees
-    // are walked first; subtrees entered beyond the reach are skipped. Unordered: for a visit
-    // that never shrinks the reach (every hit wanted), subtrees in any order, without sorting.
+    // Calls `visit(slot, reach)` for every slot whose box the segment crosses within reach and
+    // whose layer bits meet `mask`; `visit` returns the reach from then on (a nearest-hit query
+    // shrinks it). Nearer subtrees are walked first; subtrees entered beyond the reach are
+    // skipped. Unordered: for a visit that never shrinks the reach (every hit wanted), subtrees
+    // in any order, without sorting.
     template <bool kOrdered = true, class Visit>
-    void Cast(const RaySegment& ray, float reach, Visit&& visit) const;
+    void Cast(const RaySegment& ray, float reach, uint32_t mask, Visit&& visit) const;
+    template <bool kOrdered = true, class Visit>
+    void Cast(const RaySegment& ray, float reach, Visit&& visit) const {
+        Cast<kOrdered>(ray, reach, kAllLayers, visit);
+    }
     // Calls `visit(slot)` for every slot whose box meets `box` (touching counts).
     template <class Visit>
     void Overlap(const Bounds& box, Visit&& visit) const;
 
 private:
     static constexpr int kWidth = 4;
+    // A lane with no child: empty bounds, no layers, so no query enters it.
+    static constexpr int32_t kNoChild = std::numeric_limits<int32_t>::min();
     struct alignas(64) Node {
         // bounds[0..2] = lo x, y, z; bounds[3..5] = hi x, y, z; one lane per child.
         float bounds[6][kWidth];
-        // >= 0: an inner node; < 0: the item in slot ~child.
+        // >= 0: an inner node; kNoChild: none; other values < 0: the item in slot ~child.
         int32_t child[kWidth];
-        int32_t count;
+        // The layer bits of the items below each lane.
+        uint32_t mask[kWidth];
     };
+    static_assert(sizeof(Node) == 128);
     // Enough for the deepest tree Build makes (it bounds the depth).
     static constexpr int kStack = 256;
 
@@ -89,8 +106,9 @@ private:
         int32_t node;  // -1 above the root
         int32_t lane;
     };
-    void SetLane(Node& n, int lane, const Bounds& box);
+    static void SetLane(Node& n, int lane, const Bounds& box, uint32_t mask);
     static Bounds LaneUnion(const Node& n);
+    static uint32_t MaskUnion(const Node& n) { return n.mask[0] | n.mask[1] | n.mask[2] | n.mask[3]; }
 
     std::vector<Node> nodes_;  // node 0 is the root; children come after their parents
     std::vector<uint32_t> order_;
@@ -99,19 +117,21 @@ private:
     int depth_ = 0;
 };
 
-template <class BoxOf>
-void RayTree::RefitAll(BoxOf&& box) {
+template <class BoxOf, class MaskOf>
+void RayTree::RefitAll(BoxOf&& box, MaskOf&& mask) {
     for (size_t i = nodes_.size(); i-- > 0;) {
         Node& n = nodes_[i];
-        for (int k = 0; k < n.count; ++k) {
+        for (int k = 0; k < kWidth; ++k) {
             const int32_t c = n.child[k];
-            SetLane(n, k, c < 0 ? box(static_cast<uint32_t>(~c)) : LaneUnion(nodes_[c]));
+            if (c == kNoChild) continue;
+            if (c < 0) SetLane(n, k, box(static_cast<uint32_t>(~c)), mask(static_cast<uint32_t>(~c)));
+            else SetLane(n, k, LaneUnion(nodes_[c]), MaskUnion(nodes_[c]));
         }
     }
 }
 
 template <bool kOrdered, class Visit>
-void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
+void RayTree::Cast(const RaySegment& ray, float reach, uint32_t mask, Visit&& visit) const {
     if (nodes_.empty()) return;
     // Near and far planes chosen by the direction's signs: no min/max per box.
     const int nearX = ray.negative[0] ? 3 : 0, nearY = ray.negative[1] ? 4 : 1, nearZ = ray.negative[2] ? 5 : 2;
@@ -121,6 +141,7 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
 #if defined(__SSE2__)
     const __m128 vox = _mm_set1_ps(ox), voy = _mm_set1_ps(oy), voz = _mm_set1_ps(oz);
     const __m128 vix = _mm_set1_ps(ix), viy = _mm_set1_ps(iy), viz = _mm_set1_ps(iz);
+    const __m128i vmask = _mm_set1_epi32(static_cast<int>(mask));
 #endif
     uint32_t stack[kStack];
     float stackEntry[kStack];
@@ -131,7 +152,8 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
         --top;
         if (kOrdered && stackEntry[top] > reach) continue;
         const Node& n = nodes_[stack[top]];
-        alignas(16) float enter[kWidth], leave[kWidth];
+        alignas(16) float enter[kWidth];
+        unsigned open = 0;  // a bit for each lane the segment enters, on a wanted layer
 #if defined(__SSE2__)
         {
             const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearX]), vox), vix);
@@ -140,8 +162,12 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
             const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farY]), voy), viy);
             const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearZ]), voz), viz);
             const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farZ]), voz), viz);
-            _mm_store_ps(enter, _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps())));
-            _mm_store_ps(leave, _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, _mm_set1_ps(reach))));
+            const __m128 in = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
+            const __m128 out = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, _mm_set1_ps(reach)));
+            _mm_store_ps(enter, in);
+            const __m128i layers = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(n.mask)), vmask);
+            const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(layers, _mm_setzero_si128()));
+            open = static_cast<unsigned>(_mm_movemask_ps(_mm_andnot_ps(none, _mm_cmple_ps(in, out))));
         }
 #else
         for (int i = 0; i < kWidth; ++i) {
@@ -149,13 +175,14 @@ void RayTree::Cast(const RaySegment& ray, float reach, Visit&& visit) const {
             const float y0 = (n.bounds[nearY][i] - oy) * iy, y1 = (n.bounds[farY][i] - oy) * iy;
             const float z0 = (n.bounds[nearZ][i] - oz) * iz, z1 = (n.bounds[farZ][i] - oz) * iz;
             enter[i] = std::max(std::max(x0, y0), std::max(z0, 0.0f));
-            leave[i] = std::min(std::min(x1, y1), std::min(z1, reach));
+            const float leave = std::min(std::min(x1, y1), std::min(z1, reach));
+            if (enter[i] <= leave && (n.mask[i] & mask)) open |= 1u << i;
         }
 #endif
         // Items at once; inner children onto the stack, the nearest on top.
         const int base = top;
-        for (int i = 0; i < n.count; ++i) {
-            if (!(enter[i] <= leave[i])) continue;
+        for (; open; open &= open - 1) {
+            const int i = __builtin_ctz(open);
             const int32_t c = n.child[i];
             if (c < 0) {
                 reach = visit(static_cast<uint32_t>(~c), reach);
@@ -185,11 +212,12 @@ void RayTree::Overlap(const Bounds& box, Visit&& visit) const {
     stack[top++] = 0;
     while (top > 0) {
         const Node& n = nodes_[stack[--top]];
-        for (int i = 0; i < n.count; ++i) {
+        for (int i = 0; i < kWidth; ++i) {
             if (!(n.bounds[0][i] <= box.hi.x && n.bounds[3][i] >= box.lo.x && n.bounds[1][i] <= box.hi.y &&
                   n.bounds[4][i] >= box.lo.y && n.bounds[2][i] <= box.hi.z && n.bounds[5][i] >= box.lo.z))
                 continue;
             const int32_t c = n.child[i];
+            if (c == kNoChild) continue;
             if (c < 0) visit(static_cast<uint32_t>(~c));
             else stack[top++] = static_cast<uint32_t>(c);
         }
