@@ -35,6 +35,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+    ++destroyCount_;
     SlotTable& table = Table();
     Slot& slot = table.slots[slot_];
     slot.object = nullptr;
