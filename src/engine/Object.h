@@ -19,11 +19,8 @@ public:
 
     // Looks up a live object; nullptr when the slot was freed or reused.
     static Object* Resolve(uint32_t slot, uint32_t generation);
-    // Objects destroyed so far: raw pointers taken while it stands still are all still good.
-    static uint64_t DestroyCount() { return destroyCount_; }
 
 private:
-    inline static uint64_t destroyCount_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/Entity.h"
 #include "engine/Log.h"
+#include "engine/ObjectsDestroyed.h"
 #include "engine/anim/DataCheck.h"
 #include "engine/json/JsonText.h"
 
@@ -221,6 +222,12 @@ unsigned char Turning(const ClipChannel& ch) {
 }  // namespace
 
 Quat EulerTurning(const Vec3& d, unsigned turning) {
+    if (turning == 1u && std::isfinite(d.x)) {
+        // About x alone the identities' products leave (cos, sin, +0, +0), a sine of -0 made +0
+        // (the cosine of a finite half angle is never 0).
+        const Quat x = glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight);
+        return Quat(x.w, x.x == 0 ? 0.0f : x.x, 0.0f, 0.0f);
+    }
     // Math::Euler's product with its unturned factors as the identity, which is what the angle
     // +0 gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
     const Quat y = turning & 2u ? glm::angleAxis(d.y * Math::kDeg2Rad, Math::kUp) : Math::kIdentity;
@@ -255,7 +262,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
 }
 
 void ClipBinding::TakePointers() {
-    pointersAt_ = Object::DestroyCount();
+    pointersAt_ = ObjectsDestroyed();
     for (Slot& slot : slots_) {
         Entity* e = slot.target.get();
         slot.transform = e ? &e->transform() : nullptr;
@@ -273,10 +280,9 @@ void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value)
 
 void ClipBinding::Apply(Entity& root, float t) {
     if (!clip_) return;
-    Targets(root);
+    if (!resolved_) Targets(root);
+    if (ObjectsDestroyed() != pointersAt_) TakePointers();
     for (size_t i = 0; i < vectors_; ++i) {
-        // Posing runs no game code, but a transform's watcher might end an object.
-        if (Object::DestroyCount() != pointersAt_) TakePointers();
         Slot& slot = slots_[i];
         Transform* tr = slot.transform;
         if (!tr) continue;
@@ -284,21 +290,25 @@ void ClipBinding::Apply(Entity& root, float t) {
         const Vec3 value = slot.still ? ch.keys.front().value : ch.SampleVector(t, slot.cursor);
         switch (slot.property) {
             case ClipProperty::LocalPosition:
-                if (!Same(tr->localPosition(), value)) tr->SetLocalPosition(value);
+                if (Same(tr->localPosition(), value)) continue;
+                tr->SetLocalPosition(value);
                 break;
             case ClipProperty::LocalScale:
-                if (!Same(tr->localScale(), value)) tr->SetLocalScale(value);
+                if (Same(tr->localScale(), value)) continue;
+                tr->SetLocalScale(value);
                 break;
             case ClipProperty::LocalEulerAngles:
                 // The same angles give the same rotation; the bone may have been turned since.
-                if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) break;
+                if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
                 tr->SetLocalRotation(EulerTurning(value, slot.turning));
                 slot.valid = true;
                 slot.value = value;
                 slot.rotation = tr->localRotation();
                 break;
-            case ClipProperty::Active: break;
+            case ClipProperty::Active: continue;
         }
+        // A write runs no game code, but the transform's watcher might end an object.
+        if (ObjectsDestroyed() != pointersAt_) TakePointers();
     }
     const size_t actives = slots_.size() - vectors_;
     if (actives == 0) return;

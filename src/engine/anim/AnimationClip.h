@@ -91,7 +91,7 @@ private:
     std::vector<Handle<Entity>> targets_;
     std::vector<Slot> slots_;  // vector properties in clip order, then active flags in clip order
     size_t vectors_ = 0;       // slots before the active flags
-    uint64_t pointersAt_ = 0;  // Object::DestroyCount() when the transforms were taken
+    uint64_t pointersAt_ = 0;  // ObjectsDestroyed() when the transforms were taken
     bool resolved_ = false;
 };
 

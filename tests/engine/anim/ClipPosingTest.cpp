@@ -26,12 +26,15 @@ bool Bits(const T& a, const T& b) {
 // Angles that turn about one, two or all axes, with the others +0, -0 or turning too.
 TEST(EulerTurningTest, GivesMathEulersRotationBitForBit) {
     const float nz = -0.0f;
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     std::vector<Vec3> angles = {{0, 0, 0},     {nz, 0, 0},    {0, nz, 0},      {0, 0, nz},     {nz, nz, nz},
                                 {180, 0, 0},   {-180, 0, 0},  {360, 0, 0},     {0, 720.5f, 0}, {0, 0, -90},
                                 {1e-30f, 0, 0}, {0, 1e-40f, 0}, {3, 4, 0},      {0, -45, 45},   {10, 0, 20},
-                                {-50, 33, 7},  {1e20f, 0, 0}, {0, 0, -1e-7f}};
-    for (int i = -1000; i <= 1000; ++i) {
-        const float a = static_cast<float>(i) * 0.731f;
+                                {-50, 33, 7},  {1e20f, 0, 0}, {0, 0, -1e-7f}, {1e-45f, 0, 0}, {-1e-45f, 0, 0},
+                                {-3e38f, 0, 0}, {kInf, 0, 0}, {-kInf, 0, 0}, {kNaN, 0, 0}, {0, kNaN, 0}};
+    for (int i = -5000; i <= 5000; ++i) {
+        const float a = static_cast<float>(i) * 0.1731f;
         angles.push_back({a, 0, 0});
         angles.push_back({0, a, 0});
         angles.push_back({0, 0, a});
