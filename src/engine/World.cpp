@@ -214,10 +214,19 @@ void World::Destroy(Component* component, float delay) {
 
 void World::RunRemovals() {
     if (removals_.empty()) return;
+    // Those not yet due stay in the list, in their order: only a frame that removes something
+    // makes a list (many bullets wait for their removal at once).
     std::vector<Removal> due;
-    std::vector<Removal> later;
-    for (Removal& r : removals_) (Due(r.due) ? due : later).push_back(r);
-    removals_.swap(later);
+    size_t kept = 0;
+    for (size_t i = 0; i < removals_.size(); ++i) {
+        if (Due(removals_[i].due)) {
+            due.push_back(std::move(removals_[i]));
+            continue;
+        }
+        if (kept != i) removals_[kept] = std::move(removals_[i]);
+        ++kept;
+    }
+    removals_.erase(removals_.begin() + static_cast<std::ptrdiff_t>(kept), removals_.end());
     for (const Removal& r : due) {
         Object* o = r.target.get();
         if (!o) continue;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +205,34 @@ TEST_F(LifecycleTest, RemovalWithDelayAndHandles) {
     EXPECT_EQ(hprobe.get(), nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"child.frame", "child.disable", "child.remove"}));
     EXPECT_EQ(world->Find("child"), nullptr);
+}
+
+// Removals waiting side by side: each goes in the first frame its delay has run out, those due
+// together in the order they were asked for, and the rest keep waiting.
+TEST_F(LifecycleTest, WaitingRemovalsEachLeaveInTheirOwnFrame) {
+    const float delays[] = {0.5f, 0.1f, 0.3f, 0.1f, 0.5f, 0.2f, 0.1f};
+    std::vector<Handle<Entity>> handles;
+    for (size_t i = 0; i < std::size(delays); ++i) {
+        Entity* e = world->CreateEntity("e" + std::to_string(i));
+        AddProbe(e, "e" + std::to_string(i));
+        handles.emplace_back(e);
+    }
+    Frames(1);
+    for (size_t i = 0; i < std::size(delays); ++i) world->Destroy(handles[i].get(), delays[i]);
+    std::vector<std::string> removed;
+    for (int frame = 1; frame <= 40; ++frame) {
+        calls.clear();
+        Frames(1);
+        for (const std::string& c : calls)
+            if (c.ends_with(".remove")) removed.push_back(c);
+        const float waited = static_cast<float>(frame) / 60;
+        for (size_t i = 0; i < std::size(delays); ++i) {
+            if (std::abs(waited - delays[i]) < 0.5f / 60) continue;  // the frame it is due in
+            EXPECT_EQ(static_cast<bool>(handles[i]), waited < delays[i]) << "e" << i << " after frame " << frame;
+        }
+    }
+    EXPECT_EQ(removed, (std::vector<std::string>{"e1.remove", "e3.remove", "e6.remove", "e5.remove", "e2.remove",
+                                                 "e0.remove", "e4.remove"}));
 }
 
 TEST_F(LifecycleTest, ComponentRemovalAndFindsSkipInactive) {

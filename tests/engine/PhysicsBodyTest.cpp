@@ -114,6 +114,36 @@ TEST_F(PhysicsBodyTest, ForceAtAPointAndTorqueTurnTheBodyUnlessRotationIsFrozen)
     EXPECT_GT(frozen->angularVelocity().y, 1);
 }
 
+// Spun about an axis that is not one of its own, a long box wobbles: its spin axis moves (the
+// gyroscopic term). A ball or a cube is the same about every axis and spins on unchanged.
+TEST_F(PhysicsBodyTest, SpinAxisWandersOnlyForBodiesNotEvenAboutEveryAxis) {
+    const struct {
+        const char* name;
+        Vec3 size;  // of the box; zero for a ball
+        bool wanders;
+    } cases[] = {
+        {"Ball", Vec3(0), false},
+        {"Cube", Vec3(1), false},
+        {"Plank", Vec3(4, 0.5f, 1), true},
+    };
+    const Vec3 spin(2, 1, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* e = Place(c.name, Vec3(0, 50, 0));
+        if (c.size == Vec3(0)) Sphere(e);
+        else Box(e, c.size);
+        RigidBody* body = Body(e, 2, false);
+        body->angularDrag = 0;
+        Steps(1);  // the body is made in its first step
+        body->SetAngularVelocity(spin);
+        Steps(25);
+        const float moved = glm::length(body->angularVelocity() - spin);
+        if (c.wanders) EXPECT_GT(moved, 0.1f);
+        else EXPECT_LT(moved, 1e-4f);
+        world->DestroyImmediate(e);
+    }
+}
+
 TEST_F(PhysicsBodyTest, MassAndDragChangesAtRunTimeTakeEffect) {
     Entity* e = Place("Box", Vec3(0));
     Box(e);
@@ -148,6 +178,34 @@ TEST_F(PhysicsBodyTest, BodyDrivesItsTransformAndChildrenAndComesToRestOnTheGrou
     EXPECT_NEAR(crate->transform().position().x, 10, 1e-4f);
     EXPECT_LT(crate->transform().position().y, 5);
     EXPECT_FALSE(crate->GetComponent<RigidBody>()->IsSleeping());
+}
+
+// The step writes a turning body's rotation to its transform every step; once it stops turning
+// the rotation stays where it was, and a rotation given by code is the one it keeps.
+TEST_F(PhysicsBodyTest, TransformFollowsTheBodysTurnsAndKeepsItsLastRotation) {
+    Entity* e = Place("Wheel", Vec3(0, 20, 0));
+    Sphere(e);
+    RigidBody* body = Body(e, 1, false);
+    body->angularDrag = 0;
+    Steps(1);
+    body->SetAngularVelocity(Vec3(0, 2, 0));  // radians per second about y
+    for (int i = 1; i <= 5; ++i) {
+        Steps(1);
+        EXPECT_NEAR(e->transform().eulerAngles().y, glm::degrees(2 * kStep * static_cast<float>(i)), 1e-2f) << "step " << i;
+    }
+    body->SetAngularVelocity(Vec3(0));
+    Steps(1);
+    const Quat stopped = e->transform().rotation();
+    Steps(3);
+    EXPECT_NEAR(std::abs(glm::dot(e->transform().rotation(), stopped)), 1, 1e-6f);
+
+    const Quat given = Math::Euler(Vec3(0, 90, 0));
+    e->transform().SetRotation(given);
+    Steps(3);
+    EXPECT_NEAR(std::abs(glm::dot(e->transform().rotation(), given)), 1, 1e-6f);
+    body->SetAngularVelocity(Vec3(0, -2, 0));
+    Steps(1);
+    EXPECT_NEAR(e->transform().eulerAngles().y, 90 - glm::degrees(2 * kStep), 1e-2f);
 }
 
 TEST_F(PhysicsBodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {

@@ -51,16 +51,12 @@ constexpr double kGiveUpSeconds = 4;
 constexpr double kIgnoreSeconds = 8;
 // What staying on the current soldier is worth against a fresh one: more than a kind of danger.
 constexpr float kStayScore = 150;
-// The launcher's grenade: its template, its speed (launch force over mass, for one physics step),
-// the pull that bends its path and the reach of its blast.
+// The launcher's grenade: its template and the reach of its blast. How fast a round flies and
+// whether it falls the bot reads from the template of the gun in hand.
 const char* const kGrenade = "AS_Granade";
-constexpr float kGrenadeSpeed = 70;
-constexpr float kGravity = 9.81f;
 constexpr float kBlastReach = 1.5f;
 // How far the bot trusts a grenade's arc.
 constexpr float kLauncherReach = 120;
-// The speed of a rifle bullet (its launch force over its mass, for one physics step).
-constexpr float kBulletSpeed = 300;
 // How much of a new velocity reading a target's track takes each frame.
 constexpr float kTrackSmoothing = 0.2f;
 // How far ahead of a crossing target the turn is set, in frames of its sweep, and how much of a
@@ -236,13 +232,13 @@ void Autoplay::Frame() {
         return;
     }
     SetZoom(glm::distance(eye, target.point) > kZoomDistance);
-    // A grenade falls on its way: aim above the target by the drop over its flight, and near is
-    // near enough, its blast reaches round the point it lands.
-    if (LauncherInHand()) {
-        const float flight = glm::distance(eye, target.point) / kGrenadeSpeed;
-        target.point.y += 0.5f * kGravity * flight * flight;
-        target.radius = std::max(target.radius, kBlastReach);
+    // A round that falls (the grenade): aim above the target by the drop over its flight. For the
+    // launcher near is near enough, its blast reaches round the point it lands.
+    if (RoundInHand().falls) {
+        const float flight = FlightTime(glm::distance(eye, target.point));
+        target.point.y -= 0.5f * world_.GetSystem<PhysicsWorld>().gravity().y * flight * flight;
     }
+    if (LauncherInHand()) target.radius = std::max(target.radius, kBlastReach);
     // The launcher, lent once a level, goes to the first tank in plain view while the gun reloads.
     if (!launcherTaken_ && visible_ && target.tank && lastAmmo_ == 0 && glm::distance(eye, target.point) < kLauncherReach &&
         OnScreen(kGunChange) && inputs_.Click(kGunChange))
@@ -276,16 +272,34 @@ void Autoplay::ContinueIntro() {
     if (help && help->IsActiveInHierarchy() && OnScreen(kGunChange) && inputs_.Click(kGunChange)) nextIntroClick_ = now + 0.5;
 }
 
-const Entity* Autoplay::Muzzle() const {
+const game::Gun* Autoplay::GunInHand() const {
     for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
-        if (gun->Active && gun->bulletPoint) return gun->bulletPoint.get();
+        if (gun->Active && gun->bulletPoint) return gun;
     return nullptr;
 }
 
+const Entity* Autoplay::Muzzle() const {
+    const game::Gun* gun = GunInHand();
+    return gun ? gun->bulletPoint.get() : nullptr;
+}
+
 bool Autoplay::LauncherInHand() const {
-    for (game::Gun* gun : world_.FindObjectsOfType<game::Gun>())
-        if (gun->Active && gun->bulletPoint) return gun->Bullets.name == kGrenade;
-    return false;
+    const game::Gun* gun = GunInHand();
+    return gun && gun->Bullets.name == kGrenade;
+}
+
+const Projectile& Autoplay::RoundInHand() {
+    static const Projectile none;
+    const game::Gun* gun = GunInHand();
+    if (!gun || gun->Bullets.empty()) return none;
+    auto it = rounds_.find(gun->Bullets.name);
+    if (it == rounds_.end()) it = rounds_.emplace(gun->Bullets.name, Projectile::Of(world_, gun->Bullets)).first;
+    return it->second;
+}
+
+float Autoplay::FlightTime(float distance) {
+    const float speed = RoundInHand().speed;
+    return speed > 0 ? distance / speed : 0;
 }
 
 Vec3 Autoplay::Track(const Entity& who) {
@@ -342,8 +356,8 @@ bool Autoplay::FindTarget(const Vec3& eye, Target& out) {
         t.point = PartPoint(*c, eye, inView ? seen->second.part : 0, t.radius);
         const Vec3 to = t.point - eye;
         if (glm::length(to) < 1e-3f) continue;
-        // A moving target is met where it will be when the bullet arrives.
-        t.point += Track(*shootable) * (glm::length(to) / kBulletSpeed);
+        // A moving target is met where it will be when the round arrives.
+        t.point += Track(*shootable) * FlightTime(glm::length(to));
         // In view first, then the dangerous kinds, the heads, and the smallest turn; the soldier
         // already being aimed at keeps the bot's attention, or the view swings between two that
         // score alike and settles on neither.

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "app/autoplay/Projectile.h"
 #include "engine/Math.h"
 #include "engine/Value.h"
 
@@ -13,6 +14,10 @@ class Collider;
 class Entity;
 class World;
 }  // namespace vx
+
+namespace vx::game {
+class Gun;
+}  // namespace vx::game
 
 namespace vx::app {
 
@@ -62,9 +67,14 @@ private:
     // A control a player can see and use now.
     bool OnScreen(const std::string& path);
     void ContinueIntro();
+    const game::Gun* GunInHand() const;
     const Entity* Muzzle() const;
     // The grenade launcher is the gun in hand.
     bool LauncherInHand() const;
+    // The round the gun in hand fires, read from its template once a run.
+    const Projectile& RoundInHand();
+    // Seconds the round in hand takes over `distance` (0 when its speed is not known).
+    float FlightTime(float distance);
     bool FindTarget(const Vec3& eye, Target& out);
     // The velocity of a target, from where it was seen frame by frame.
     Vec3 Track(const Entity& who);
@@ -116,6 +126,7 @@ private:
         double time = 0;
     };
     std::map<const Entity*, Motion> motion_;
+    std::map<std::string, Projectile> rounds_;  // by template name
 
     int shots_ = 0;
     int hits_ = 0;

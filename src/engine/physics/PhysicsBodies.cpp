@@ -6,6 +6,18 @@
 namespace vx {
 using namespace physics;
 
+namespace {
+// Bullet's implicit gyroscopic term works out w x (I w) by a Newton step in the body's frame. With
+// the same inertia about every axis (a ball, a cube, a sphere in its compound) that is w x w, zero,
+// and working it out cost more than all the rest of a free body's solver set-up.
+void GiveMass(btRigidBody& o, float mass, const btVector3& inertia) {
+    o.setMassProps(mass, inertia);
+    const bool even = inertia.x() == inertia.y() && inertia.y() == inertia.z();
+    const int others = o.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    o.setFlags(even ? others : others | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+}
+}  // namespace
+
 btVector3 PhysicsWorld::Impl::Inertia(BodyRecord& b, float mass) const {
     btVector3 inertia(0, 0, 0);
     if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
@@ -32,7 +44,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         ++kinematicBodies;
     } else {
         o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        o.setMassProps(b.mass, Inertia(b, b.mass));
+        GiveMass(o, b.mass, Inertia(b, b.mass));
         o.forceActivationState(ACTIVE_TAG);
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
@@ -120,7 +132,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     if (rb.mass != b.mass) {
         b.mass = rb.mass;
         if (!b.kinematic) {
-            o.setMassProps(b.mass, Inertia(b, b.mass));
+            GiveMass(o, b.mass, Inertia(b, b.mass));
             o.updateInertiaTensor();
             o.activate(true);
         }
@@ -146,6 +158,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
         return;
     }
     b.badPlacement = false;
+    b.basisWritten = false;
     const btTransform xf(Bt(q), Bt(p));
     if (b.kinematic) {
         o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
@@ -216,10 +229,17 @@ void PhysicsWorld::Impl::AfterStep(BodyRecord& b, float dt) {
     b.previousPosition = b.currentPosition;
     b.previousRotation = b.currentRotation;
     b.currentPosition = Vx(xf.getOrigin());
-    b.currentRotation = glm::normalize(Vx(xf.getRotation()));
+    // Most moving bodies do not turn (bullets fly straight): the same basis gives the same
+    // rotation, which the transform holds already, so it is neither worked out nor told again.
+    const bool turned = !b.basisWritten || !(xf.getBasis() == b.writtenBasis);
+    if (turned) {
+        b.currentRotation = glm::normalize(Vx(xf.getRotation()));
+        b.writtenBasis = xf.getBasis();
+        b.basisWritten = true;
+    }
     Transform& t = b.body->transform();
     t.SetPosition(b.currentPosition);
-    t.SetRotation(b.currentRotation);
+    if (turned) t.SetRotation(b.currentRotation);
     b.placedVersion = t.version();
 }
 

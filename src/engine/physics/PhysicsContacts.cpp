@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <algorithm>
+
 #include "engine/Entity.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -24,8 +26,10 @@ void PhysicsWorld::Impl::GatherTouches() {
                 normal = -normal;
             }
             const uint64_t key = (static_cast<uint64_t>(a->id) << 32) | b->id;
-            auto [it, added] = touchIndex.try_emplace(key, static_cast<uint32_t>(touches.size()));
-            if (added) {
+            auto it = std::lower_bound(touchIndex.begin(), touchIndex.end(), key,
+                                       [](const auto& entry, uint64_t k) { return entry.first < k; });
+            if (it == touchIndex.end() || it->first != key) {
+                it = touchIndex.insert(it, {key, static_cast<uint32_t>(touches.size())});
                 ContactTouch t;
                 t.a = a;
                 t.b = b;
@@ -56,9 +60,9 @@ void PhysicsWorld::Impl::FindNewContacts() {
     events.clear();
     touchingNext.clear();
     for (const ContactTouch& t : touches) {
-        const bool was = touching.count(t.key) > 0;
+        const bool was = std::binary_search(touching.begin(), touching.end(), t.key);
         if (!was && t.minDistance > kTouchDistance) continue;
-        touchingNext.insert(t.key);
+        touchingNext.push_back(t.key);
         if (was) continue;
         const bool trigger = t.a->collider->isTrigger || t.b->collider->isTrigger;
         if (!trigger && !IsDynamicMember(*t.a) && !IsDynamicMember(*t.b)) continue;
@@ -82,14 +86,12 @@ void PhysicsWorld::Impl::FindNewContacts() {
         e.count = t.count;
         events.push_back(e);
     }
+    std::sort(touchingNext.begin(), touchingNext.end());  // each pair is in touches once
     touching.swap(touchingNext);
 }
 
 void PhysicsWorld::Impl::ForgetContactsOf(uint32_t id) {
-    for (auto it = touching.begin(); it != touching.end();) {
-        if (static_cast<uint32_t>(*it >> 32) == id || static_cast<uint32_t>(*it) == id) it = touching.erase(it);
-        else ++it;
-    }
+    std::erase_if(touching, [id](uint64_t key) { return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key) == id; });
 }
 
 namespace {

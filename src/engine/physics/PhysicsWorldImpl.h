@@ -83,6 +83,34 @@ struct OwnerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's world with two passes over the moving bodies cut short where they change nothing: its
+// damping, which multiplies the velocities by a power of one while the bodies' damping is zero
+// (drag is ours, applied after the step; no body uses Bullet's additional damping), and the look
+// for continuous-collision contacts, which predicts each body's next placement only to compare
+// the move with a motion threshold that no body sets.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(step);
+            body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+        }
+    }
+    void createPredictiveContacts(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(step);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
+
 }  // namespace physics
 
 struct BodyRecord;
@@ -218,6 +246,10 @@ struct BodyRecord {
     Vec3 stepVelocity{0};  // just before the last step, for collision records
     Vec3 previousPosition{0}, currentPosition{0};
     Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+    // Bullet's basis when currentRotation was taken from it and written to the transform; a step
+    // that leaves it unchanged leaves the rotation alone. Forgotten when Bullet is given a placement.
+    btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
+    bool basisWritten = false;
 };
 
 struct ContactTouch {
@@ -270,7 +302,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::OwnerFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
@@ -286,8 +318,9 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<ContactTouch> touches;
-    std::unordered_map<uint64_t, uint32_t> touchIndex;
-    std::unordered_set<uint64_t> touching, touchingNext;
+    // Pair keys, sorted, in lists kept from step to step (hash sets made a node for every touch).
+    std::vector<std::pair<uint64_t, uint32_t>> touchIndex;  // key, index in touches
+    std::vector<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
     std::map<std::string, int> queryReports;
 

@@ -312,8 +312,13 @@ void AS_Bullet::OnTriggerEntered(Collider& other) {
     }
 }
 
+// Walked in place rather than listed: every bullet does this twice, and a list is an allocation.
 void AS_Bullet::SetRenderersShown(bool on) {
-    for (MeshRenderer* r : entity()->GetComponentsInChildren<MeshRenderer>(true)) r->enabled = on;
+    entity()->VisitDown(true, [on](const Entity& e) {
+        for (const auto& c : e.components())
+            if (auto* r = ComponentCast<MeshRenderer>(c.get())) r->enabled = on;
+        return true;
+    });
 }
 
 }  // namespace vx::game

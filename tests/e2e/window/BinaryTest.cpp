@@ -15,14 +15,9 @@ const std::string kScene = std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowC
 
 TEST(WindowBinary, ScreenshotShowsTheSceneWhereItWasPlaced) {
     TempFolder temp;
-    const std::string png = temp.path() + "/shot.png";
-    const Outcome run = Vexhold("--scene " + kScene + " --screenshot " + png +
-                            " --at 0.1 --seconds 0.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                            temp.path());
-    ASSERT_EQ(run.code, 0) << run.output;
-    Image shot;
-    ASSERT_TRUE(shot.Load(png)) << run.output;
-    ASSERT_EQ(shot.width, 640);
+    std::string output;
+    const Image shot = Screenshot(temp.path(), {.scene = kScene}, output);
+    ASSERT_EQ(shot.width, 640) << output;
     ASSERT_EQ(shot.height, 400);
 
     // The red cube straight ahead fills the middle (the green marker sits on its very centre).
@@ -64,14 +59,8 @@ TEST(WindowBinary, HelpListsTheControls) {
 
 // The check scene's screenshot at 640 x 400 with these extra options.
 Image Shot(const TempFolder& temp, const std::string& name, const std::string& options, std::string& output) {
-    const std::string png = temp.path() + "/" + name + ".png";
-    const Outcome run = Vexhold("--scene " + kScene + " --screenshot " + png +
-                                " --at 0.1 --seconds 0.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                                temp.path() + "/" + name + " " + options);
-    output = run.output;
-    Image shot;
-    EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_TRUE(shot.Load(png)) << run.output;
+    const Image shot = Screenshot(temp.path(), {.name = name, .scene = kScene, .options = options}, output);
+    EXPECT_EQ(shot.width, 640) << output;
     return shot;
 }
 

@@ -5,58 +5,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
-#include "Support.h"
-#include "app/Session.h"
-#include "app/desktop/DesktopApp.h"
+#include "SessionWindow.h"
 #include "app/desktop/input/SdlGamepad.h"
 #include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "engine/input/Gamepad.h"
 #include "engine/Reflection.h"
+#include "engine/input/Gamepad.h"
 
 namespace vx::desktop::test {
 namespace {
 
-class DesktopLevelTest : public ::testing::Test {
+class DesktopLevelTest : public SessionWindowTest {
 protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        Log::ClearLines();
-        app::RunOptions options;
-        options.scene = "Level1";
-        options.dataDir = temp.path() + "/data";
-        options.seed = 7;
-        session = std::make_unique<app::Session>(options);
-        ASSERT_TRUE(session->Begin());
-        DesktopOptions d;
-        d.window.width = 640;
-        d.window.height = 400;
-        d.window.vsync = false;
-        d.sound = false;
-        d.fixedFps = 30;
-        std::string error;
-        ASSERT_TRUE(desktop.Start(d, error)) << error;
-        desktop.Attach(session->world());
-        desktop.SetStep([this](float dt) { session->Frame(dt); });
-    }
-    void TearDown() override {
-        if (session) session->End();
-    }
-    World& world() { return session->world(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(desktop.RunFrame(1.0f / 30));
-    }
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    void PushWindow(Uint8 which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(desktop.window().handle());
-        e.window.event = which;
-        Push(e);
-    }
+    void SetUp() override { Open("Level1"); }
+    void PushWindow(Uint8 which) { Push(WindowEvent(which)); }
     void Play() {
         Frames(15);
         Entity* gm = world().FindPath("GameManager");
@@ -66,10 +28,6 @@ protected:
         Frames(2);
         ASSERT_EQ(world().time().timeScale, 1);
     }
-
-    TempFolder temp;
-    std::unique_ptr<app::Session> session;
-    DesktopApp desktop;
 };
 
 TEST_F(DesktopLevelTest, LosingFocusPausesTheLevelAndRegainingItDoesNotResume) {
@@ -96,11 +54,7 @@ TEST_F(DesktopLevelTest, F12WritesAScreenshotIntoThePicturesFolderAndLogsIt) {
     std::filesystem::create_directories(pictures);
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     Frames(2);
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.windowID = SDL_GetWindowID(desktop.window().handle());
-    key.key.keysym.sym = SDLK_F12;
-    Push(key);
+    Push(KeyDown(SDLK_F12));
     Frames(1);
     unsetenv("XDG_PICTURES_DIR");
     std::vector<std::filesystem::path> shots;

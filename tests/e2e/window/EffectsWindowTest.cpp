@@ -23,14 +23,12 @@ double Brightness(const Image& shot, int x, int y) {
 }
 
 Image Shoot(const std::string& folder, std::string& output) {
-    const std::string png = folder + "/effects.png";
-    const Outcome run = Vexhold(std::string("--scene ") + VEXHOLD_TEST_DIR + "/data/window/EffectsCheck.json --screenshot " +
-                                png + " --at 0.3 --seconds 0.5 --fps 30 --width 640 --height 400 --no-sound --data-dir " +
-                                folder);
-    output = run.output;
-    Image shot;
-    if (run.code == 0) shot.Load(png);
-    return shot;
+    return Screenshot(folder,
+                      {.name = "effects",
+                       .scene = std::string(VEXHOLD_TEST_DIR) + "/data/window/EffectsCheck.json",
+                       .at = 0.3,
+                       .seconds = 0.5},
+                      output);
 }
 
 TEST(EffectsWindow, AddedParticlesBrightenMixedOnesTintAndTheShadowDarkensUnderTheFigure) {

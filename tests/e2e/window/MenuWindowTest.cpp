@@ -21,14 +21,10 @@ class MenuWindow : public ::testing::TestWithParam<MenuSize> {};
 TEST_P(MenuWindow, PlayButtonAndTitleSitWhereTheLayoutPutsThem) {
     const auto [width, height] = GetParam();
     TempFolder temp;
-    const std::string png = temp.path() + "/menu.png";
-    const auto [code, output] = Vexhold("--scene Menu --screenshot " + png +
-                                        " --at 1 --seconds 1.1 --fps 30 --no-sound --width " + std::to_string(width) +
-                                        " --height " + std::to_string(height) + " --data-dir " + temp.path());
-    ASSERT_EQ(code, 0) << output;
-    Image shot;
-    ASSERT_TRUE(shot.Load(png)) << output;
-    ASSERT_EQ(shot.width, width);
+    std::string output;
+    const Image shot =
+        Screenshot(temp.path(), {.scene = "Menu", .at = 1, .seconds = 1.1, .width = width, .height = height}, output);
+    ASSERT_EQ(shot.width, width) << output;
 
     // The canvas scale for a reference of 1280 x 800, halfway between width and height.
     const double scale = std::sqrt((width / 1280.0) * (height / 800.0));

@@ -22,16 +22,12 @@ TEST(ResultScreenWindow, TwoStarsAndTheMainPanelAtHalfSize) {
                              "0 set-static Timer.Minutes 2\n"
                              "3.0 click Canvas/levelclearPop/NoThanksButton\n"
                              "3.5 click Canvas/Sharepop/Panel/Close\n";
-    const std::string png = temp.path() + "/shot.png";
-    const auto [code, output] = Vexhold("--scene LevelCompleted --script " + script + " --screenshot " + png +
-                                        " --at 4 --seconds 4.2 --fps 30 --width 640 --height 400 --no-sound" +
-                                        " --data-dir " + temp.path());
-    ASSERT_EQ(code, 0) << output;
+    std::string output;
+    const Image shot =
+        Screenshot(temp.path(), {.scene = "LevelCompleted", .at = 4, .seconds = 4.2, .options = "--script " + script}, output);
+    ASSERT_EQ(shot.width, 640) << output;
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;  // every texture was found
 
-    Image shot;
-    ASSERT_TRUE(shot.Load(png)) << output;
-    ASSERT_EQ(shot.width, 640);
     // Star slots at canvas (-140, 110), (0, 130), (140, 110) from the centre, at half scale.
     EXPECT_GT(shot.Share(245, 145, 255, 155, IsGold), 0.9) << "first star";
     EXPECT_GT(shot.Share(315, 135, 325, 145, IsGold), 0.9) << "second star";

@@ -1,15 +1,7 @@
 // A scene from a data file in the window, in-process: the session runs as `vexhold` runs it, and
 // the test reaches into the world between frames.
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "Support.h"
-#include "app/Session.h"
-#include "app/desktop/DesktopApp.h"
+#include "SessionWindow.h"
 #include "engine/Entity.h"
-#include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
@@ -17,66 +9,9 @@
 namespace vx::desktop::test {
 namespace {
 
-class SceneWindowTest : public ::testing::Test {
+class SceneWindowTest : public SessionWindowTest {
 protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        app::RunOptions options;
-        options.scene = std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowCheck.json";
-        options.dataDir = temp.path();
-        options.seed = 7;
-        session = std::make_unique<app::Session>(options);
-        ASSERT_TRUE(session->Begin());
-        DesktopOptions d;
-        d.window.width = 640;
-        d.window.height = 400;
-        d.window.vsync = false;
-        d.sound = false;
-        d.fixedFps = 30;
-        std::string error;
-        ASSERT_TRUE(desktop.Start(d, error)) << error;
-        desktop.Attach(world());
-        desktop.SetStep([this](float dt) { session->Frame(dt); });
-        desktop.SetFinished([this] { return session->Finished(); });
-    }
-    void TearDown() override {
-        if (session) session->End();
-    }
-
-    World& world() { return session->world(); }
-    bool Frame() { return desktop.RunFrame(1.0f / 30); }
-    Image Shot() {
-        Image image;
-        desktop.renderer().ReadPixels(image.rgba, image.width, image.height);
-        return image;
-    }
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    SDL_Event Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(desktop.window().handle());
-            e.motion.x = x, e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.windowID = SDL_GetWindowID(desktop.window().handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x, e.button.y = y;
-        }
-        return e;
-    }
-    SDL_Event WindowEvent(Uint8 which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(desktop.window().handle());
-        e.window.event = which;
-        return e;
-    }
-
-    TempFolder temp;
-    std::unique_ptr<app::Session> session;
-    DesktopApp desktop;  // after the session: torn down first, while the world is still there
+    void SetUp() override { Open(std::string(VEXHOLD_TEST_DIR) + "/data/window/WindowCheck.json"); }
 };
 
 TEST_F(SceneWindowTest, GuiTextureSitsWhereTheCameraProjectsItsTarget) {

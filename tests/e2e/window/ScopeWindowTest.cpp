@@ -37,13 +37,15 @@ const Patch kPatches[] = {
 Image Shoot(const std::string& folder, bool zoom, std::string& output) {
     const std::string script = folder + "/run.script";
     std::ofstream(script) << (zoom ? "0.3 call Eye:CamZoom.CheckZoom\n" : "0.3 dump Eye:CamZoom.zooming\n");
-    const std::string png = folder + (zoom ? "/zoomed.png" : "/plain.png");
-    const Outcome run = Vexhold(std::string("--scene ") + VEXHOLD_TEST_DIR + "/data/window/ScopeCheck.json --script " +
-                                script + " --screenshot " + png +
-                                " --at 1 --seconds 1.2 --fps 30 --width 640 --height 400 --no-sound --data-dir " + folder);
-    output += run.output;
-    Image shot;
-    if (run.code == 0) shot.Load(png);
+    std::string printed;
+    const Image shot = Screenshot(folder,
+                                  {.name = zoom ? "zoomed" : "plain",
+                                   .scene = std::string(VEXHOLD_TEST_DIR) + "/data/window/ScopeCheck.json",
+                                   .at = 1,
+                                   .seconds = 1.2,
+                                   .options = "--script " + script},
+                                  printed);
+    output += printed;
     return shot;
 }
 

@@ -73,6 +73,30 @@ struct Image {
     }
 };
 
+// A windowed run of the game that takes one screenshot.
+struct ShotRun {
+    std::string name = "shot";  // the PNG is FOLDER/NAME.png, the data folder FOLDER/NAME
+    std::string scene;          // a scene name or file
+    double at = 0.1;            // when the screenshot is taken
+    double seconds = 0.2;       // when the run ends
+    int width = 640, height = 400;
+    std::string options;  // more command-line options (a script, preferences ...)
+};
+
+// Runs `run` at 30 frames a second without sound and loads its screenshot: an empty image when
+// the run failed or wrote none. `output` gets what the run printed.
+inline Image Screenshot(const std::string& folder, const ShotRun& run, std::string& output) {
+    const std::string png = folder + "/" + run.name + ".png";
+    const Outcome outcome = Vexhold("--scene " + run.scene + " --screenshot " + png + " --at " + std::to_string(run.at) +
+                                    " --seconds " + std::to_string(run.seconds) + " --fps 30 --width " +
+                                    std::to_string(run.width) + " --height " + std::to_string(run.height) +
+                                    " --no-sound --data-dir " + folder + "/" + run.name + " " + run.options);
+    output = outcome.output;
+    Image shot;
+    if (outcome.code == 0) shot.Load(png);
+    return shot;
+}
+
 inline bool IsRed(const uint8_t* p) { return p[0] > 100 && p[1] < 40 && p[2] < 40; }
 inline bool IsBlue(const uint8_t* p) { return p[2] > 200 && p[0] < 30 && p[1] < 30; }
 inline bool IsYellow(const uint8_t* p) { return p[0] > 180 && p[1] > 180 && p[2] < 80; }
