@@ -21,8 +21,20 @@ void BlendLocalRotation(Transform& t, const Quat& to, float factor) {
 }
 
 void BlendLocalHeading(Transform& t, float yDegrees, float factor) {
-    const Vec3 angles = t.localEulerAngles();
-    BlendLocalRotation(t, Math::Euler(angles.x, yDegrees, angles.z), factor);
+    const Quat& q = t.localRotation();
+    // A mover standing upright (a turn about y alone, the usual case) reads back as angles
+    // (0, y, 0), and its goal is the turn about y alone: the same quaternion without the trip
+    // through angles and back.
+    Quat to;
+    if (q.x == 0 && q.z == 0) {
+        to = glm::angleAxis(yDegrees * Math::kDeg2Rad, Math::kUp);
+    } else {
+        const Vec3 angles = t.localEulerAngles();
+        to = Math::Euler(angles.x, yDegrees, angles.z);
+    }
+    const Quat next = Math::Lerp(q, to, factor);
+    // Settled on the heading: what would be stored is what is there, so nothing below need be told.
+    if (glm::normalize(next) != q) t.SetLocalRotation(next);
 }
 
 bool SteerToward(Transform& t, const Vec3& goal, float speed, float radiansPerSecond, float dt) {

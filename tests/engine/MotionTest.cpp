@@ -78,6 +78,31 @@ TEST_F(MotionTest, BlendsAreClampedAndHeadingKeepsTheOtherAngles) {
     ExpectNear(t.localEulerAngles(), {10, 70, 20}, 1e-2f);
 }
 
+// The heading blend keeps the other two angles: read back as angles, the y angle replaced, turned
+// back into a rotation. An upright mover skips the trip through angles; it must land exactly where
+// the trip would, whatever the heading it starts from or goes to.
+TEST_F(MotionTest, HeadingBlendLandsWhereTheTripThroughAnglesDoes) {
+    const Vec3 starts[] = {{0, 0, 0}, {0, 37, 0}, {0, 90, 0}, {0, 180, 0}, {0, 270, 0}, {0, 359.5f, 0},
+                           {10, 0, 20}, {-30, 200, 5}, {0, 45, 1}};
+    const float headings[] = {0, 15, 180, 300, -40, 720};
+    const float factors[] = {0, 0.03f, 0.5f, 1};
+    for (const Vec3& start : starts) {
+        for (float heading : headings) {
+            for (float factor : factors) {
+                Transform& t = Mover();
+                t.SetLocalEulerAngles(start);
+                const Quat q = t.localRotation();
+                const Vec3 angles = Math::ToEuler(q);
+                const Quat want = glm::normalize(Math::Lerp(q, Math::Euler(angles.x, heading, angles.z), factor));
+                Motion::BlendLocalHeading(t, heading, factor);
+                const Quat got = t.localRotation();
+                EXPECT_TRUE(got == want) << "from " << start.x << "," << start.y << "," << start.z << " to " << heading
+                                         << " by " << factor;
+            }
+        }
+    }
+}
+
 TEST_F(MotionTest, SteerTowardTurnsThenMovesAndAnswersArrival) {
     Transform& t = Mover();
     t.SetPosition({0, 0, 0});

@@ -56,6 +56,33 @@ void EnemyHealth::OnFrame() {
     }
     wantedPos = camera->WorldToViewportPoint(followed->transform().position());
     transform().SetPosition(wantedPos);
+    placed_ = true;
+}
+
+// A bar is seen only where its enemy could be: not behind the camera, not through a wall. Looked
+// at once the frame's poses are in place, beside the other rays of the late step (the shadows'),
+// which then share one update of the physics placements.
+void EnemyHealth::OnLateFrame() {
+    if (!placed_) return;
+    placed_ = false;
+    const Entity* followed = target.get();
+    HealthBarCamera& cameras = world().GetSystem<HealthBarCamera>();
+    const Entity* cameraEntity = cameras.Find(world(), kHealthCamera);
+    if (!followed || !cameraEntity) return;
+    ShowBar(wantedPos.z > 0 && cameras.Sees(world(), cameraEntity->transform().position(), *followed));
+}
+
+// Only the bar this behaviour hid is shown again: one switched off by anything else stays off.
+void EnemyHealth::ShowBar(bool inView) {
+    auto* bar = entity()->GetComponent<GUITexture>();
+    if (!bar) return;
+    if (!inView && bar->enabled) {
+        bar->enabled = false;
+        hiddenFromView_ = true;
+    } else if (inView && hiddenFromView_) {
+        bar->enabled = true;
+        hiddenFromView_ = false;
+    }
 }
 
 }  // namespace vx::game

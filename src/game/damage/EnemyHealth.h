@@ -1,6 +1,7 @@
 #pragma once
-// Keeps an enemy's health bar over the enemy on screen. Bars are authored for a 1280 × 800
-// screen and scaled to the real one once, when the bar is made.
+// Keeps an enemy's health bar over the enemy on screen, and off it while the enemy is out of
+// sight (behind a building, or behind the camera). Bars are authored for a 1280 × 800 screen and
+// scaled to the real one once, when the bar is made.
 #include "engine/Behaviour.h"
 #include "engine/Entity.h"
 
@@ -20,11 +21,16 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
     void SetUIResolution();
 
 private:
+    void ShowBar(bool inView);
+
     bool reportedNoCamera_ = false;
+    bool hiddenFromView_ = false;
+    bool placed_ = false;  // placed this frame: its sight is looked at in the late step
 };
 
 }  // namespace vx::game

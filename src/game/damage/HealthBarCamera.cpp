@@ -1,6 +1,30 @@
 #include "game/damage/HealthBarCamera.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/weapons/AS_BulletHiter.h"
+
 namespace vx::game {
+
+namespace {
+
+// A hit this close to the target is the target itself (its head's own surface, say).
+constexpr float kAtTarget = 0.05f;
+
+bool IsBelow(const Entity* e, const Entity* root) {
+    for (; e; e = e->parent())
+        if (e == root) return true;
+    return false;
+}
+
+// The figure a collider is a part of: the root object of the nearest hit receiver on it or above.
+const Entity* FigureOf(const Entity& part) {
+    const auto* receiver = part.GetComponentInParent<AS_BulletHiter>();
+    if (!receiver) return nullptr;
+    return receiver->RootObject ? receiver->RootObject.get() : receiver->entity();
+}
+
+}  // namespace
 
 Entity* HealthBarCamera::Find(World& world, const char* tag) {
     Entity* cached = camera_.get();
@@ -11,6 +35,35 @@ Entity* HealthBarCamera::Find(World& world, const char* tag) {
     found_ = camera != nullptr;
     known_ = true;
     return camera;
+}
+
+// What a hit on the way to `target` says: it hides the target, it is the target's own figure
+// (nothing solid stands nearer), or it is something a view passes through.
+HealthBarCamera::Sight HealthBarCamera::SightOf(const RaycastHit& hit, const Entity& target) {
+    const Collider* collider = hit.collider.get();
+    const Entity* part = hit.entity.get();
+    if (!collider || !part || collider->isTrigger || collider->tag() == "Player") return Sight::kPassed;
+    const Entity* figure = FigureOf(*part);
+    return figure && IsBelow(&target, figure) ? Sight::kOwnFigure : Sight::kHidden;
+}
+
+bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target) {
+    PhysicsWorld* physics = world.FindSystem<PhysicsWorld>();
+    if (!physics) return true;
+    const Vec3 to = target.transform().position() - eye;
+    const float distance = glm::length(to);
+    if (!(distance > kAtTarget)) return true;
+    const Vec3 direction = to / distance;
+    const float length = distance - kAtTarget;
+    // The nearest hit mostly decides it (a building, or the enemy's own head), and costs less
+    // than all of them; only a trigger or the player's rig in front needs the rest.
+    const std::optional<RaycastHit> nearest = physics->Raycast(eye, direction, length, Layers::kDefaultRaycast);
+    if (!nearest) return true;
+    if (const Sight sight = SightOf(*nearest, target); sight != Sight::kPassed) return sight == Sight::kOwnFigure;
+    physics->RaycastAll(eye, direction, length, Layers::kDefaultRaycast, hits_);
+    for (const RaycastHit& hit : hits_)
+        if (SightOf(hit, target) == Sight::kHidden) return false;
+    return true;
 }
 
 }  // namespace vx::game

@@ -1,8 +1,10 @@
 #include "game/enemies/BlobShadow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Entity.h"
+#include "engine/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,6 +18,11 @@ bool Within(const Entity* e, const Entity* root) {
     return false;
 }
 
+// A passed-through collider is left behind by this much before the ray goes on.
+constexpr float kPassThrough = 1e-4f;
+// Triggers and own colliders passed through before giving up on finding ground.
+constexpr int kMaxPassThroughs = 16;
+
 }  // namespace
 
 VX_DESCRIBE(BlobShadow) { t.VX_FIELD(radius).VX_FIELD(length).VX_FIELD(opacity).VX_FIELD(reach); }
@@ -25,31 +32,83 @@ float BlobShadow::OpacityAt(float height) const {
     return std::clamp(opacity, 0.0f, 1.0f) * std::clamp(1.0f - height / reach, 0.0f, 1.0f);
 }
 
+BlobShadow::Ground BlobShadow::FindGround(PhysicsWorld* physics, const Entity& figure, const Vec3& start) const {
+    Ground ground;
+    if (!physics) return ground;
+    const Vec3 down(0, -1, 0);
+    // Nearest hits, one after another: a ray starting inside a collider does not meet it, so each
+    // one passed through is left behind and the ray goes on below it.
+    float travelled = 0;
+    const float total = reach + kRayStart;
+    for (int pass = 0; pass <= kMaxPassThroughs && travelled <= total; ++pass) {
+        const std::optional<RaycastHit> hit =
+            physics->Raycast(start + down * travelled, down, total - travelled, Layers::kDefaultRaycast);
+        if (!hit) return ground;
+        const Collider* c = hit->collider.get();
+        if (c && !c->isTrigger && !Within(hit->entity.get(), &figure)) {
+            ground.found = true;
+            ground.point = hit->point;
+            ground.normal = Math::Normalized(hit->normal);
+            ground.collider = hit->collider;
+            ground.version = c->transform().version();
+            return ground;
+        }
+        travelled += hit->distance + kPassThrough;
+    }
+    return ground;
+}
+
+bool BlobShadow::FollowGround(const Vec3& start, Vec3& point) const {
+    const Vec3& n = ground_.normal;
+    if (!ground_.found || n.y < 1e-3f) return false;
+    const Vec3& p = ground_.point;
+    const float y = p.y - (n.x * (start.x - p.x) + n.z * (start.z - p.z)) / n.y;
+    const float below = start.y - y;
+    if (below < 0 || below > reach + kRayStart) return false;
+    point = Vec3(start.x, y, start.z);
+    return true;
+}
+
+bool BlobShadow::GroundChanged() const {
+    if (!ground_.found) return false;
+    const Collider* c = ground_.collider.get();
+    return !c || c->transform().version() != ground_.version;
+}
+
 void BlobShadow::OnLateFrame() {
     MeshRenderer* disc = entity()->GetComponent<MeshRenderer>();
     if (!disc) return;
     const Entity* figure = entity()->parent() ? entity()->parent() : entity();
-    const Vec3 feet = figure->transform().position();
+    const Transform& figureTransform = figure->transform();
+    const Vec3 feet = figureTransform.position();
+    // The periodic casts of all shadows fall in the same frames: a ray brings the physics world's
+    // moved colliders up to date first, which is the dear part, and is then done once for all.
+    const auto tick = static_cast<int64_t>(std::floor(world().time().time / kRecastSeconds));
+    const bool due = !cast_ || tick != castTick_ || Math::Distance(feet, castFrom_) > kRecastShare * radius ||
+                     GroundChanged();
+    if (!due && figureTransform.version() == figureSeen_) return;  // nothing moved: the disc lies as it was laid
+
     const Vec3 start = feet + Vec3(0, kRayStart, 0);
-    const RaycastHit* ground = nullptr;
-    PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();
-    if (physics) physics->RaycastAll(start, Vec3(0, -1, 0), reach + kRayStart, Layers::kDefaultRaycast, hits_);
-    else hits_.clear();
-    for (const RaycastHit& h : hits_) {
-        const Collider* c = h.collider.get();
-        if (!c || c->isTrigger || Within(h.entity.get(), figure)) continue;
-        if (!ground || h.distance < ground->distance) ground = &h;
+    Vec3 point{0};
+    if (due || (ground_.found && !FollowGround(start, point))) {
+        ground_ = FindGround(world().FindSystem<PhysicsWorld>(), *figure, start);
+        point = ground_.point;
+        castTick_ = tick;
+        cast_ = true;
+        castFrom_ = feet;
     }
-    const float alpha = ground ? OpacityAt(std::max(0.0f, feet.y - ground->point.y)) : 0.0f;
+    figureSeen_ = figureTransform.version();
+
+    const float alpha = ground_.found ? OpacityAt(std::max(0.0f, feet.y - point.y)) : 0.0f;
     disc->enabled = alpha > 0;
     if (!disc->enabled) return;
-    const Vec3 normal = Math::Normalized(ground->normal);
-    transform().SetPosition(ground->point + normal * kLift);
+    const Vec3& normal = ground_.normal;
+    transform().SetPosition(point + normal * kLift);
     // The quad faces along -z with its height along y: lay it on the ground, facing up along the
     // normal, its height along the figure's heading (a fallen figure's heading points into the
     // ground: then its up axis, which lies along it).
     Vec3 heading{0};
-    for (const Vec3& axis : {figure->transform().forward(), figure->transform().up(), Vec3(0, 0, 1), Vec3(1, 0, 0)}) {
+    for (const Vec3& axis : {figureTransform.forward(), figureTransform.up(), Vec3(0, 0, 1), Vec3(1, 0, 0)}) {
         heading = axis - normal * glm::dot(axis, normal);
         if (glm::dot(heading, heading) > 0.01f) break;
     }

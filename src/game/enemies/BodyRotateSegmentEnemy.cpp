@@ -9,8 +9,18 @@ void BodyRotateSegmentEnemy::OnLateFrame() {
     if (!segment) return;
     // The x and z of the soldier's parent keep the bone level with the ground the soldier stands on.
     const Entity* parent = entity()->parent();
-    const Vec3 parentAngles = parent ? parent->transform().localEulerAngles() : Vec3(0);
-    segment->transform().SetLocalEulerAngles({segmentRotateDegree, parentAngles.x, parentAngles.z});
+    const Quat parentTurn = parent ? parent->transform().localRotation() : Math::kIdentity;
+    if (!posed_ || parentTurn != parentSeen_ || segmentRotateDegree != degreeSeen_) {
+        const Vec3 parentAngles = parent ? Math::ToEuler(parentTurn) : Vec3(0);
+        pose_ = Math::Euler(Vec3(segmentRotateDegree, parentAngles.x, parentAngles.z));
+        stored_ = glm::normalize(pose_);
+        parentSeen_ = parentTurn;
+        degreeSeen_ = segmentRotateDegree;
+        posed_ = true;
+    }
+    // The animation may have left the bone as it was posed last frame: then nothing changes.
+    Transform& bone = segment->transform();
+    if (bone.localRotation() != stored_) bone.SetLocalRotation(pose_);
 }
 
 }  // namespace vx::game

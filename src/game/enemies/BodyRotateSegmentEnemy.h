@@ -17,6 +17,13 @@ public:
 
 private:
     RefCheck ref_;
+    // The pose last worked out, with what it was worked out from: the angles need working out
+    // again only when the parent turns or the tilt changes.
+    bool posed_ = false;
+    Quat parentSeen_{1, 0, 0, 0};
+    float degreeSeen_ = 0;
+    Quat pose_{1, 0, 0, 0};     // as handed to the bone
+    Quat stored_{1, 0, 0, 0};   // as the bone keeps it
 };
 
 }  // namespace vx::game

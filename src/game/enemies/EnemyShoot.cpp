@@ -1,6 +1,10 @@
 #include "game/enemies/EnemyShoot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 
@@ -17,8 +21,50 @@ void EnemyShoot::OnFrame() {
         return;
     }
     const Vec3 aimAt = target->transform().position();
+    if (CertainlyOutOfRange(aimAt)) {
+        onRange = false;
+        return;
+    }
     onRange = Math::Distance(transform().position(), aimAt) < range;
     if (onRange) transform().LookAt(aimAt);
+}
+
+bool EnemyShoot::CertainlyOutOfRange(const Vec3& aimAt) {
+    if (!figureSought_) {
+        figureSought_ = true;
+        for (Entity* e = entity()->parent(); e; e = e->parent()) {
+            if (e->GetComponent<Animator>()) {
+                figure_ = e;
+                break;
+            }
+        }
+    }
+    const Entity* figure = figure_.get();
+    if (!figure) return false;
+    // How far the muzzle can be from the figure's origin, in the figure's own frame: each part
+    // places its child at its offset, turned and scaled by at most its largest scale.
+    float bound = 0;
+    const Entity* e = entity();
+    for (; e && e != figure; e = e->parent()) {
+        const Transform& t = e->transform();
+        const Vec3 s = glm::abs(t.localScale());
+        bound = glm::length(t.localPosition()) + std::max({s.x, s.y, s.z}) * bound;
+    }
+    if (!e) {  // no longer inside that figure: look for the new one next frame
+        figure_ = nullptr;
+        figureSought_ = false;
+        return false;
+    }
+    // The figure's world matrix stretches an offset by no more than the root of the sum of the
+    // squares of its 3 × 3 part, whatever the turns, scales and skews above it.
+    const Mat4& m = figure->transform().localToWorld();
+    const float stretch = std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
+                                    glm::dot(Vec3(m[2]), Vec3(m[2])));
+    const Vec3 origin(m[3]);
+    const float nearest = Math::Distance(origin, aimAt) - stretch * bound;
+    // Room for the round-off of the exact test, which grows with the size of the coordinates.
+    const float slack = 1e-3f + 1e-4f * (glm::length(origin) + glm::length(aimAt) + std::fabs(range));
+    return nearest > range + slack;
 }
 
 void EnemyShoot::Shoot() {

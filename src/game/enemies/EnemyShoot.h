@@ -24,7 +24,16 @@ public:
     void Shoot();
 
 private:
+    // True when the muzzle is certainly at `range` or beyond from `aimAt`, known without its exact
+    // place: it lies within a bound of the origin of the figure that carries it (the offsets of
+    // the parts in between, scaled), so a figure far enough away cannot bring it into range. The
+    // figure is the nearest object above the muzzle with an animator, which moves the parts in
+    // between every frame; with none the answer is always false.
+    bool CertainlyOutOfRange(const Vec3& aimAt);
+
     RefCheck ref_;
+    Handle<Entity> figure_;
+    bool figureSought_ = false;
 };
 
 }  // namespace vx::game

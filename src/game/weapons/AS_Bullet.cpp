@@ -141,6 +141,10 @@ void AS_Bullet::OnLateFrame() {
 }
 
 void AS_Bullet::OnPhysicsStep() {
+    if (burstWaits_) {
+        burstWaits_ = false;
+        world().Destroy(entity());  // at the end of this frame, after this step's contacts
+    }
     if (TargetLocked && targetLookat) {
         RigidBody* body = body_.get();
         const float speed = body ? glm::length(body->velocity()) : 0.0f;
@@ -223,7 +227,16 @@ void AS_Bullet::EndOfRays() {
     }
     if (hited) {
         if (AS_ActionPreset* preset = actionPreset.get()) preset->OnBulletDestroy();
-        world().Destroy(entity());
+        // A blast volume meets what is around it only in a physics step. A grenade whose flight
+        // ended in the frame's own rays (most do) stays, hidden, for the next step, so that what
+        // it burst on is reached as surely as what it burst beside.
+        if (hasTrigger_ && !world().time().inPhysicsStep) {
+            burstWaits_ = true;
+            shown_ = true;
+            SetRenderersShown(false);
+        } else {
+            world().Destroy(entity());
+        }
     }
 }
 

@@ -87,6 +87,7 @@ private:
     Handle<Entity> camera_;
     bool shown_ = false;
     bool hasTrigger_ = false;
+    bool burstWaits_ = false;  // burst outside a physics step: goes after the next one
 };
 
 }  // namespace vx::game

@@ -1,8 +1,14 @@
+#include <functional>
+
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GUITexture.h"
 #include "game/damage/DestroyObjectInTime.h"
 #include "game/damage/EnemyHealth.h"
+#include "game/damage/Hit_Body.h"
+#include "game/damage/Hit_Head.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -124,6 +130,95 @@ TEST_F(EnemyHealthTest, TheBarsFollowWhicheverCameraIsTaggedNow) {
         Frames(2);
         for (Entity* bar : bars) EXPECT_TRUE(Math::Approximately(bar->transform().position(), throughSecond));
     }
+}
+
+// What stands between the health camera (at the origin, looking along +z) and a soldier's head
+// 10 units ahead decides whether the soldier's bar shows.
+struct SightCase {
+    const char* name;
+    std::function<void(World&, Entity* soldier)> place;
+    bool shown;
+};
+
+Entity* Wall(World& world, const std::string& name, const Vec3& at) {
+    Entity* wall = world.CreateEntity(name);
+    wall->transform().SetPosition(at);
+    wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 0.5f);
+    return wall;
+}
+
+TEST_F(EnemyHealthTest, TheBarShowsOnlyWhereTheHealthCameraSeesItsEnemy) {
+    const SightCase cases[] = {
+        {"clear view", [](World&, Entity*) {}, true},
+        {"a building between", [](World& w, Entity*) { Wall(w, "Building", Vec3(0, 1, 5)); }, false},
+        {"a building beyond the enemy", [](World& w, Entity*) { Wall(w, "Building", Vec3(0, 1, 14)); }, true},
+        {"a trigger volume between",
+         [](World& w, Entity*) { Wall(w, "Zone", Vec3(0, 1, 5))->GetComponent<BoxCollider>()->isTrigger = true; },
+         true},
+        {"a trigger volume and a building behind it",
+         [](World& w, Entity*) {
+             Wall(w, "Zone", Vec3(0, 1, 3))->GetComponent<BoxCollider>()->isTrigger = true;
+             Wall(w, "Building", Vec3(0, 1, 5));
+         },
+         false},
+        {"something on the layer rays pass", [](World& w, Entity*) { Wall(w, "Corpse", Vec3(0, 1, 5))->layer = 2; }, true},
+        {"the player's own rig", [](World& w, Entity*) { Wall(w, "Cockpit", Vec3(0, 1, 5))->tag = "Player"; }, true},
+        {"the enemy's own raised arm",
+         [](World& w, Entity* soldier) {
+             Entity* arm = w.CreateEntity("Arm", soldier);
+             arm->transform().SetLocalPosition(Vec3(0, 1.6f, -0.6f));
+             arm->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+             arm->AddComponent<Hit_Body>()->RootObject = soldier;
+         },
+         true},
+        {"another soldier in front",
+         [](World& w, Entity*) {
+             Entity* other = w.CreateEntity("Other");
+             Entity* body = w.CreateEntity("Body", other);
+             body->transform().SetPosition(Vec3(0, 0.85f, 5));
+             body->AddComponent<BoxCollider>()->size = Vec3(1, 2, 0.5f);
+             body->AddComponent<Hit_Body>()->RootObject = other;
+         },
+         false},
+        {"the enemy behind the camera",
+         [](World&, Entity* soldier) { soldier->transform().SetPosition(Vec3(0, 0, -10)); }, false},
+    };
+    for (const SightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->ClearScene();
+        world->GetSystem<PhysicsWorld>();
+        AddHealthCamera();
+        Entity* soldier = world->CreateEntity("Soldier");
+        soldier->transform().SetPosition(Vec3(0, 0, 10));
+        Entity* head = world->CreateEntity("Head", soldier);
+        head->transform().SetLocalPosition(Vec3(0, 1.7f, 0));
+        head->AddComponent<SphereCollider>()->radius = 0.2f;  // the head's own surface hides nothing
+        head->AddComponent<Hit_Head>()->RootObject = soldier;
+        c.place(*world, soldier);
+        Entity* bar = AddBar({0, 0, 64, 8}, head);
+        Frames(1);
+        EXPECT_EQ(bar->GetComponent<GUITexture>()->enabled, c.shown);
+    }
+}
+
+TEST_F(EnemyHealthTest, TheBarComesBackWhenTheViewClearsButNotOneSwitchedOffElsewhere) {
+    world->GetSystem<PhysicsWorld>();
+    AddHealthCamera();
+    Entity* head = world->CreateEntity("Head");
+    head->transform().SetPosition(Vec3(0, 1.7f, 10));
+    Entity* bar = AddBar({0, 0, 64, 8}, head);
+    auto* texture = bar->GetComponent<GUITexture>();
+    Entity* building = Wall(*world, "Building", Vec3(0, 1, 5));
+    Frames(1);
+    EXPECT_FALSE(texture->enabled);
+
+    building->transform().SetPosition(Vec3(20, 1, 5));  // the helicopter flew round it
+    Frames(1);
+    EXPECT_TRUE(texture->enabled);
+
+    texture->enabled = false;  // hidden by something else: the view does not bring it back
+    Frames(2);
+    EXPECT_FALSE(texture->enabled);
 }
 
 TEST_F(EnemyHealthTest, ShortLivedObjectsGoAfterTheirTime) {

@@ -3,6 +3,8 @@
 // every soldier and vehicle template carries one that lands on the ground under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -95,16 +97,59 @@ TEST_F(BlobShadowTest, PassesThroughTriggersAndOtherPartsOfItsFigureToTheGround)
     Frames(1);
     EXPECT_NEAR(shadow->transform().position().y, BlobShadow::kLift, 1e-4f) << "on the ground";
 
-    // Over another object, it lies on that object's top.
+    // Over another object, it lies on that object's top: a figure standing still looks for its
+    // ground a few times a second.
     crate->transform().SetPosition({0, 0.25f, 0});
-    Frames(1);
+    Frames(static_cast<int>(BlobShadow::kRecastSeconds * 60) + 1);
     EXPECT_NEAR(shadow->transform().position().y, 0.5f + BlobShadow::kLift, 1e-4f) << "on the crate";
 
-    // No ground at all: hidden, whatever the figure carries.
+    // The crate it lies on sinks: seen at once.
+    crate->transform().SetPosition({0, 0.15f, 0});
+    Frames(1);
+    EXPECT_NEAR(shadow->transform().position().y, 0.4f + BlobShadow::kLift, 1e-4f) << "on the sunk crate";
+
+    // No ground at all: hidden at once, whatever the figure carries.
     world->DestroyImmediate(crate);
     world->DestroyImmediate(ground);
     Frames(1);
     EXPECT_FALSE(Disc(*shadow).enabled);
+}
+
+// A figure walking up a slope, off its end, onto a roof and off its edge: the disc stays on what is
+// below it, overhanging an edge by no more than the share of its radius it goes between rays.
+TEST_F(BlobShadowTest, FollowsAWalkingFigureOverSlopesRoofsAndEdges) {
+    Ground(0);
+    const float tilt = 20 * Math::kDeg2Rad;
+    Entity* ramp = world->CreateEntity("Ramp");
+    ramp->transform().SetPosition({-20, 1, 0});
+    ramp->transform().SetEulerAngles({0, 0, 20});  // rising toward +x
+    ramp->AddComponent<BoxCollider>()->size = Vec3(10, 0.2f, 10);
+    const float rampEnd = -20 + 5 * std::cos(tilt) - 0.1f * std::sin(tilt);
+    Entity* roof = world->CreateEntity("Roof");
+    roof->transform().SetPosition({10, 2.5f, 0});
+    roof->AddComponent<BoxCollider>()->size = Vec3(10, 5, 10);  // top at 5, from x 5 to 15
+
+    BlobShadow* shadow = Figure({-22, 3, 0});
+    Transform& figure = shadow->entity()->parent()->transform();
+    const float slack = BlobShadow::kRecastShare * shadow->radius + 0.1f;  // plus a step or two
+    int checked = 0;
+    for (int step = 0; step <= 880; ++step) {
+        const float x = -22 + 0.05f * static_cast<float>(step);
+        // Three metres above the ramp, the roof or the ground, whichever is under it.
+        const bool onRamp = x < rampEnd;
+        const bool onRoof = x >= 5 && x <= 15;
+        const float under = onRoof ? 5.0f : onRamp ? 1 + 0.1f / std::cos(tilt) + std::tan(tilt) * (x + 20) : 0.0f;
+        figure.SetPosition({x, under + 3, 0});
+        Frames(1);
+        ASSERT_TRUE(Disc(*shadow).enabled) << x;
+        const float nearEdge = std::min({std::fabs(x - 5), std::fabs(x - 15), std::fabs(x - rampEnd)});
+        if (nearEdge <= slack) continue;
+        ++checked;
+        const float lift = BlobShadow::kLift * (onRamp ? std::cos(tilt) : 1.0f);
+        EXPECT_NEAR(shadow->transform().position().y, under + lift, 1e-3f) << x;
+        EXPECT_NEAR(Disc(*shadow).materials.front().color.a, shadow->OpacityAt(3), 1e-3f) << x;
+    }
+    EXPECT_GT(checked, 700);
 }
 
 TEST_F(BlobShadowTest, FallenFigureStillGetsAFlatDisc) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/enemies/BodyRotateSegmentEnemy.h"
@@ -47,6 +48,64 @@ TEST_F(EnemyShootTest, InRangeOnlyCloserThanRangeAndThenAimsAtThePlayer) {
         world->DestroyImmediate(shoot->entity());
         world->DestroyImmediate(player);
     }
+}
+
+// A muzzle deep in an animated figure, whose parts are offset, turned and scaled, is in range by
+// its exact place however close to the edge of the range the player is, and whatever the figure's
+// own scale and turn: the figure's origin alone never decides it.
+TEST_F(EnemyShootTest, InRangeByTheMuzzlesExactPlaceInsideAFigure) {
+    struct Case {
+        const char* what;
+        float figureScale;
+        Vec3 figureTurn;
+        float beyond;  // of the player past the range, from the muzzle's exact place
+    };
+    const Case cases[] = {
+        {"just inside", 1, {0, 0, 0}, -0.01f},     {"just outside", 1, {0, 0, 0}, 0.01f},
+        {"far outside", 1, {0, 0, 0}, 400},       {"scaled, inside", 3, {0, 30, 0}, -0.02f},
+        {"scaled, outside", 3, {0, 30, 0}, 0.02f}, {"tilted, outside", 0.5f, {40, 10, 70}, 0.01f},
+        {"tilted, inside", 0.5f, {40, 10, 70}, -0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnemyShoot* shoot = Muzzle({0, 0, 0}, {0, 0, 0});
+        shoot->range = 50;
+        Entity* figure = world->CreateEntity("Figure");
+        figure->AddComponent<Animator>();
+        figure->transform().SetPosition({100, 2, -30});
+        figure->transform().SetLocalScale(Vec3(c.figureScale));
+        figure->transform().SetEulerAngles(c.figureTurn);
+        Entity* arm = world->CreateEntity("Arm", figure);
+        arm->transform().SetLocalPosition({0.3f, 1.4f, 0.1f});
+        arm->transform().SetLocalEulerAngles({0, 0, 80});
+        arm->transform().SetLocalScale({2, 1, 1});
+        Entity* hand = world->CreateEntity("Hand", arm);
+        hand->transform().SetLocalPosition({0, -0.6f, 0.2f});
+        shoot->entity()->SetParent(hand);
+        shoot->transform().SetLocalPosition({0, 0.02f, 0.7f});
+        // The player beyond the muzzle's exact place, away from the figure's origin.
+        const Vec3 muzzle = shoot->transform().position();
+        const Vec3 away = Math::Normalized(muzzle - figure->transform().position());
+        player->transform().SetPosition(muzzle + away * (shoot->range + c.beyond));
+        Frames(1);
+        EXPECT_EQ(shoot->onRange, c.beyond < 0);
+        world->DestroyImmediate(figure);
+        world->DestroyImmediate(player);
+    }
+}
+
+// A muzzle taken out of its figure is measured where it now is.
+TEST_F(EnemyShootTest, AMuzzleMovedOutOfItsFigureIsMeasuredWhereItIs) {
+    EnemyShoot* shoot = Muzzle({0, 0, 0}, {500, 0, 0});
+    Entity* figure = world->CreateEntity("Figure");
+    figure->AddComponent<Animator>();
+    shoot->entity()->SetParent(figure);
+    Frames(1);
+    EXPECT_FALSE(shoot->onRange);
+    shoot->entity()->SetParent(nullptr);
+    shoot->transform().SetPosition({480, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(shoot->onRange);
 }
 
 TEST_F(EnemyShootTest, ShootLaunchesOneProjectileInFrontWithAnImpulseForOneSecond) {
@@ -157,6 +216,13 @@ TEST_F(EnemyShootTest, BodyPoseTiltsTheSegmentAfterTheFrameFromTheParentsAngles)
         const Vec3 p = group->transform().localEulerAngles();
         const Vec3 want = Math::ToEuler(Math::Euler(c.degree, p.x, p.z));
         ExpectNear(spine->transform().localEulerAngles(), want, 1e-2f);
+
+        // The parent turns and the tilt changes while posing: the pose follows both.
+        group->transform().SetLocalEulerAngles(c.parentLocal + Vec3(15, 20, -10));
+        pose->segmentRotateDegree = c.degree + 7;
+        Frames(1);
+        const Vec3 q = group->transform().localEulerAngles();
+        ExpectNear(spine->transform().localEulerAngles(), Math::ToEuler(Math::Euler(c.degree + 7, q.x, q.z)), 1e-2f);
         world->DestroyImmediate(group);
     }
 }

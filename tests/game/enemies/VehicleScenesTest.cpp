@@ -13,11 +13,13 @@
 #include "game/enemies/HelicopterAi.h"
 #include "game/enemies/JeepMovement.h"
 #include "game/enemies/RandomlyActivate.h"
+#include "game/enemies/ShipTank.h"
 #include "game/enemies/SpeedBoats.h"
 #include "game/enemies/TrainMovement.h"
 #include "game/level/GameManager.h"
 #include "game/level/HelicopterManager.h"
 #include "game/menus/LevelSelection.h"
+#include "game/weapons/AS_BulletHiter.h"
 #include "support/TestWorld.h"
 
 namespace vx::game::test {
@@ -36,6 +38,29 @@ protected:
         ASSERT_TRUE(gm);
     }
     Entity* At(const std::string& path) const { return world->FindPath(path); }
+    // Impact effects in the scene now at `at`.
+    int DustAt(const Vec3& at) const {
+        int n = 0;
+        world->ForEachRoot([&](Entity& r) {
+            n += r.name == "ImpactDust(Clone)" && glm::distance(r.transform().position(), at) < 0.01f;
+            return true;
+        });
+        return n;
+    }
+    // A bullet from the real template fired straight down onto `target`'s box from above it;
+    // returns the middle of the box's top, where it strikes.
+    Vec3 FireFromAbove(Entity& target) {
+        const BoxCollider* box = target.GetComponent<BoxCollider>();
+        EXPECT_TRUE(box);
+        if (!box) return Vec3(0);
+        const Vec3 aim = target.transform().TransformPoint(box->center);
+        const Handle<Entity> bullet(world->Instantiate(Prefab{"Bullet"}, aim + Vec3(0, 12, 0),
+                                                       Math::LookRotation(Vec3(0, -1, 0), Vec3(0, 0, 1))));
+        EXPECT_TRUE(bullet);
+        for (int i = 0; i < 30 && bullet; ++i) Frames(1);
+        EXPECT_FALSE(bullet) << "the bullet stops on what it strikes";
+        return aim + Vec3(0, box->size.y * target.transform().lossyScale().y / 2, 0);
+    }
     template <class T>
     T* On(const std::string& path) const {
         Entity* e = At(path);
@@ -181,6 +206,59 @@ TEST_F(VehicleSceneTest, SeaSceneVehiclesBlowUpUnderTheRealBulletsAndAreCountedO
     EXPECT_FALSE(At(tankPath)) << "the tank's wreck goes after 5 s";
     EXPECT_TRUE(At("Areas/Area1/EnemyHelicopter1")) << "a helicopter's wreck stays";
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+// The gun ship is armour: a bullet that strikes it stops there and is handed to the ship's
+// receiver, which raises its dust where the bullet struck; the ship is not blown up, not
+// counted, and fights on.
+TEST_F(VehicleSceneTest, SeaSceneGunShipTakesTheBulletsHitAndFightsOn) {
+    Load("SeaTest", 0);
+    gm->ContinueGame();
+    for (int i = 0; i < 60 * 20 && gm->currentArea == 0; ++i) Frames(1);
+    ASSERT_EQ(gm->currentArea, 1);
+    Entity* ship = At("Areas/Area1/GunShip");
+    ASSERT_TRUE(ship);
+    auto* receiver = ship->GetComponent<AS_BulletHiter>();
+    ASSERT_TRUE(receiver) << "a hit on the ship has a receiver to go to";
+    auto* fighter = ship->GetComponent<ShipTank>();
+    ASSERT_TRUE(fighter);
+    GameManager::sendAlert = true;
+    Frames(1);
+    ASSERT_TRUE(fighter->isAlert);
+    Log::ClearLines();
+    const int killed = GameManager::enemiesKilled;
+    const int reward = GameManager::levelReward;
+    const Vec3 top = FireFromAbove(*ship);
+    EXPECT_LT(glm::distance(ship->transform().position() + receiver->PositionFocusOffset, top), 0.01f)
+        << "the receiver was told where the bullet struck";
+
+    world->StepSeconds(3);
+    EXPECT_TRUE(At("Areas/Area1/GunShip")) << "never blown up";
+    EXPECT_TRUE(fighter->enabled());
+    EXPECT_EQ(GameManager::enemiesKilled, killed);
+    EXPECT_EQ(GameManager::levelReward, reward);
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+// Every vehicle shows where a bullet strikes it: the receiver's impact effect.
+TEST_F(VehicleSceneTest, ABulletThatStrikesAVehicleRaisesDustWhereItStruck) {
+    Load("SeaTest", 0);
+    gm->ContinueGame();
+    for (int i = 0; i < 60 * 20 && gm->currentArea == 0; ++i) Frames(1);
+    ASSERT_EQ(gm->currentArea, 1);
+    auto* pick = On<RandomlyActivate>("Areas/Area1/IslandTanks");
+    ASSERT_TRUE(pick);
+    for (const std::string& path : {std::string("Areas/Area1/EnemyHelicopter1"), std::string("Areas/Area1/GunShip"),
+                                   "Areas/Area1/IslandTanks/" + pick->allObjects[size_t(pick->randomObjectNumber)]->name}) {
+        SCOPED_TRACE(path);
+        Entity* vehicle = At(path);
+        ASSERT_TRUE(vehicle);
+        const auto* receiver = vehicle->GetComponent<AS_BulletHiter>();
+        ASSERT_TRUE(receiver);
+        EXPECT_EQ(receiver->ParticleHit.name, "ImpactDust");
+        const Vec3 top = FireFromAbove(*vehicle);
+        EXPECT_EQ(DustAt(top), 1);
+    }
 }
 
 TEST_F(VehicleSceneTest, TrainSceneCarriesTheHelicopterPastItsGroups) {
