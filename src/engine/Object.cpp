@@ -1,5 +1,7 @@
 #include "engine/Object.h"
 
+#include "engine/ObjectsDestroyed.h"
+
 namespace vx {
 namespace {
 
@@ -18,6 +20,8 @@ SlotTable& Table() {
     return table;
 }
 
+uint64_t destroyed = 0;
+
 }  // namespace
 
 Object::Object() {
@@ -35,12 +39,15 @@ Object::Object() {
 }
 
 Object::~Object() {
+    ++destroyed;
     SlotTable& table = Table();
     Slot& slot = table.slots[slot_];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;  // 0 is reserved for empty handles
     table.free.push_back(slot_);
 }
+
+uint64_t ObjectsDestroyed() { return destroyed; }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {
     const SlotTable& table = Table();

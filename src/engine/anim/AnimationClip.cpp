@@ -6,6 +6,7 @@
 
 #include "engine/Entity.h"
 #include "engine/Log.h"
+#include "engine/ObjectsDestroyed.h"
 #include "engine/anim/DataCheck.h"
 #include "engine/json/JsonText.h"
 
@@ -190,18 +191,82 @@ std::vector<std::string> ValidateClipFile(const std::string& path) {
     return errors;
 }
 
+namespace {
+// Bit for bit: a value is written again unless the target holds exactly what it would get.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool PositiveZero(float v) { return Same(v, 0.0f); }
+
+// Sampling between two bit-equal keys a gives a + (a - a) × f, which is a again unless a is -0
+// (it comes out +0) or not finite; then the channel is sampled as any other.
+bool HoldsStill(const ClipChannel& ch) {
+    const ClipKey& first = ch.keys.front();
+    if (ch.property == ClipProperty::Active)
+        return std::all_of(ch.keys.begin(), ch.keys.end(), [&](const ClipKey& k) { return k.active == first.active; });
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(first.value[i]) || Same(first.value[i], -0.0f)) return false;
+    return std::all_of(ch.keys.begin(), ch.keys.end(), [&](const ClipKey& k) { return Same(k.value, first.value); });
+}
+
+// An axis +0 in every key stays +0 between keys too ((+0 - +0) × f + +0).
+unsigned char Turning(const ClipChannel& ch) {
+    unsigned char turning = 0;
+    for (const ClipKey& k : ch.keys)
+        for (int i = 0; i < 3; ++i)
+            if (!PositiveZero(k.value[i])) turning |= static_cast<unsigned char>(1u << i);
+    return turning;
+}
+}  // namespace
+
+Quat EulerTurning(const Vec3& d, unsigned turning) {
+    if (turning == 1u && std::isfinite(d.x)) {
+        // About x alone the identities' products leave (cos, sin, +0, +0), a sine of -0 made +0
+        // (the cosine of a finite half angle is never 0).
+        const Quat x = glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight);
+        return Quat(x.w, x.x == 0 ? 0.0f : x.x, 0.0f, 0.0f);
+    }
+    // Math::Euler's product with its unturned factors as the identity, which is what the angle
+    // +0 gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
+    const Quat y = turning & 2u ? glm::angleAxis(d.y * Math::kDeg2Rad, Math::kUp) : Math::kIdentity;
+    const Quat x = turning & 1u ? glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight) : Math::kIdentity;
+    const Quat z = turning & 4u ? glm::angleAxis(d.z * Math::kDeg2Rad, Math::kForward) : Math::kIdentity;
+    return y * x * z;
+}
+
 const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     if (resolved_ || !clip_) return targets_;
     resolved_ = true;
     targets_.clear();
-    written_.assign(clip_->channels.size(), Written{});
+    slots_.clear();
+    std::vector<Slot> actives;
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
             Log::Error("clip '{}' on '{}': no entity at '{}'; that channel does nothing", clip_->name, root.Path(), ch.path);
         targets_.emplace_back(target);
+        if (!target) continue;
+        Slot& slot = (ch.property == ClipProperty::Active ? actives : slots_).emplace_back();
+        slot.target = target;
+        slot.channel = &ch;
+        slot.property = ch.property;
+        slot.still = HoldsStill(ch);
+        slot.turning = Turning(ch);
     }
+    vectors_ = slots_.size();
+    slots_.insert(slots_.end(), actives.begin(), actives.end());
+    TakePointers();
     return targets_;
+}
+
+void ClipBinding::TakePointers() {
+    pointersAt_ = ObjectsDestroyed();
+    for (Slot& slot : slots_) {
+        Entity* e = slot.target.get();
+        slot.transform = e ? &e->transform() : nullptr;
+    }
 }
 
 void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value) {
@@ -213,51 +278,57 @@ void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value)
     }
 }
 
-namespace {
-// Bit for bit: a value is written again unless the target holds exactly what it would get.
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 void ClipBinding::Apply(Entity& root, float t) {
     if (!clip_) return;
-    const std::vector<Handle<Entity>>& targets = Targets(root);
-    std::vector<std::pair<Handle<Entity>, bool>> actives;
-    for (size_t i = 0; i < clip_->channels.size(); ++i) {
-        Entity* target = targets[i].get();
-        if (!target) continue;
-        const ClipChannel& ch = clip_->channels[i];
-        Written& w = written_[i];
-        if (ch.property == ClipProperty::Active) {
-            actives.emplace_back(targets[i], ch.SampleActive(t));
-            continue;
-        }
-        const Vec3 value = ch.SampleVector(t, w.cursor);
-        Transform& tr = target->transform();
-        switch (ch.property) {
+    if (!resolved_) Targets(root);
+    if (ObjectsDestroyed() != pointersAt_) TakePointers();
+    for (size_t i = 0; i < vectors_; ++i) {
+        Slot& slot = slots_[i];
+        Transform* tr = slot.transform;
+        if (!tr) continue;
+        const ClipChannel& ch = *slot.channel;
+        const Vec3 value = slot.still ? ch.keys.front().value : ch.SampleVector(t, slot.cursor);
+        switch (slot.property) {
             case ClipProperty::LocalPosition:
-                if (!Same(tr.localPosition(), value)) tr.SetLocalPosition(value);
+                if (Same(tr->localPosition(), value)) continue;
+                tr->SetLocalPosition(value);
                 break;
             case ClipProperty::LocalScale:
-                if (!Same(tr.localScale(), value)) tr.SetLocalScale(value);
+                if (Same(tr->localScale(), value)) continue;
+                tr->SetLocalScale(value);
                 break;
             case ClipProperty::LocalEulerAngles:
                 // The same angles give the same rotation; the bone may have been turned since.
-                if (w.valid && Same(w.value, value) && Same(tr.localRotation(), w.rotation)) break;
-                tr.SetLocalEulerAngles(value);
-                w.valid = true;
-                w.value = value;
-                w.rotation = tr.localRotation();
+                if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
+                tr->SetLocalRotation(EulerTurning(value, slot.turning));
+                slot.valid = true;
+                slot.value = value;
+                slot.rotation = tr->localRotation();
                 break;
-            case ClipProperty::Active: break;
+            case ClipProperty::Active: continue;
         }
+        // A write runs no game code, but the transform's watcher might end an object.
+        if (ObjectsDestroyed() != pointersAt_) TakePointers();
     }
-    ApplyActiveChannels(actives);
+    const size_t actives = slots_.size() - vectors_;
+    if (actives == 0) return;
+    // Active flags go last, after every vector property; a figure has a few at most.
+    constexpr size_t kInline = 8;
+    std::pair<Handle<Entity>, bool> inlineList[kInline];
+    std::vector<std::pair<Handle<Entity>, bool>> longList;
+    if (actives > kInline) longList.reserve(actives);
+    size_t count = 0;
+    for (size_t i = vectors_; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        const bool active = slot.still ? slot.channel->keys.front().active : slot.channel->SampleActive(t);
+        if (actives > kInline) longList.emplace_back(slot.target, active);
+        else inlineList[count++] = {slot.target, active};
+    }
+    if (actives > kInline) ApplyActiveChannels(longList);
+    else ApplyActiveChannels({inlineList, count});
 }
 
-void ApplyActiveChannels(const std::vector<std::pair<Handle<Entity>, bool>>& actives) {
+void ApplyActiveChannels(std::span<const std::pair<Handle<Entity>, bool>> actives) {
     // Last, and through handles: activation runs game code, which may remove entities.
     for (const auto& [handle, active] : actives)
         if (Entity* e = handle.get()) e->SetActive(active);

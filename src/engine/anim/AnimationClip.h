@@ -2,6 +2,7 @@
 // A clip: key frames per channel on named descendants of the animated entity, read from
 // data/clips/<name>.json (format in docs/data-format/animation.md).
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace vx {
 
 class Entity;
+class Transform;
 
 enum class ClipProperty { LocalPosition, LocalEulerAngles, LocalScale, Active };
 enum class WrapMode { Once, Loop, PingPong, ClampForever };
@@ -66,25 +68,41 @@ public:
     void Apply(Entity& root, float t);
 
 private:
-    // What a channel last wrote, so that a value the target already holds is not written again
-    // (a write marks the bone's tree changed and turns Euler angles into a rotation).
-    struct Written {
-        size_t cursor = 0;
+    // One channel with a target, with what it last wrote, so that a value the target already holds
+    // is not written again (a write marks the bone's tree changed and turns Euler angles into a
+    // rotation).
+    struct Slot {
+        Handle<Entity> target;
+        Transform* transform = nullptr;  // the target's, while no object was destroyed since
+        const ClipChannel* channel = nullptr;
+        ClipProperty property = ClipProperty::LocalPosition;
+        // Every key holds the same value, so any time samples the first key.
+        bool still = false;
+        // Euler angles: the axes not +0 in some key (x 1, y 2, z 4); the others turn by nothing.
+        unsigned char turning = 7;
         bool valid = false;
+        size_t cursor = 0;
         Vec3 value{0};
         Quat rotation{1, 0, 0, 0};
     };
+    void TakePointers();
 
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Handle<Entity>> targets_;
-    std::vector<Written> written_;
+    std::vector<Slot> slots_;  // vector properties in clip order, then active flags in clip order
+    size_t vectors_ = 0;       // slots before the active flags
+    uint64_t pointersAt_ = 0;  // ObjectsDestroyed() when the transforms were taken
     bool resolved_ = false;
 };
+
+// The rotation of Euler angles, as Math::Euler gives it, where the axes outside `turning` (x 1,
+// y 2, z 4) are +0: those turns are the identity and need no sine.
+Quat EulerTurning(const Vec3& degrees, unsigned turning);
 
 // Writes one vector property of one entity.
 void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value);
 // Sets active flags after the vector properties. The caller passes its own list and touches
 // nothing of its own afterwards: activation runs game code.
-void ApplyActiveChannels(const std::vector<std::pair<Handle<Entity>, bool>>& actives);
+void ApplyActiveChannels(std::span<const std::pair<Handle<Entity>, bool>> actives);
 
 }  // namespace vx

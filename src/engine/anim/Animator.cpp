@@ -38,9 +38,16 @@ const AnimatorController* Animator::Ctrl() {
     if (!controller.empty()) ctrl_ = world().GetSystem<AnimationSystem>().Controller(controller);
     bindings_.clear();
     bindingLoaded_.clear();
+    timedFrom_.clear();
+    timedFromAny_ = false;
     if (ctrl_) {
         bindings_.resize(ctrl_->states.size());
         bindingLoaded_.assign(ctrl_->states.size(), false);
+        auto timed = [](const std::vector<AnimatorTransition>& list) {
+            return std::any_of(list.begin(), list.end(), [](const AnimatorTransition& t) { return t.hasExitTime; });
+        };
+        for (const AnimatorState& s : ctrl_->states) timedFrom_.push_back(timed(s.transitions));
+        timedFromAny_ = timed(ctrl_->anyState);
     }
     Rebind();
     return ctrl_.get();
@@ -53,6 +60,7 @@ void Animator::Rebind() {
     state_ = 0;
     normalizedTime_ = 0;
     enteredThisFrame_ = true;
+    onlyTimeMoved_ = false;
     if (!c) return;
     for (const AnimatorParameter& p : c->parameters) values_.push_back({p.defaultInt, p.defaultFloat, p.defaultBool});
     state_ = c->states.empty() ? 0 : c->defaultState;
@@ -81,24 +89,31 @@ int Animator::Param(const std::string& name, AnimatorParameterType type) {
     return i;
 }
 
+Animator::Value* Animator::Writable(const std::string& name, AnimatorParameterType type) {
+    const int i = Param(name, type);
+    if (i < 0) return nullptr;
+    onlyTimeMoved_ = false;
+    return &values_[i];
+}
+
 void Animator::SetTrigger(const std::string& name) {
-    if (int i = Param(name, AnimatorParameterType::Trigger); i >= 0) values_[i].b = true;
+    if (Value* v = Writable(name, AnimatorParameterType::Trigger)) v->b = true;
 }
 void Animator::ResetTrigger(const std::string& name) {
-    if (int i = Param(name, AnimatorParameterType::Trigger); i >= 0) values_[i].b = false;
+    if (Value* v = Writable(name, AnimatorParameterType::Trigger)) v->b = false;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    if (int i = Param(name, AnimatorParameterType::Int); i >= 0) values_[i].i = value;
+    if (Value* v = Writable(name, AnimatorParameterType::Int)) v->i = value;
 }
 void Animator::SetFloat(const std::string& name, float value) {
     if (!std::isfinite(value)) {
         Log::Warning("Animator on '{}': parameter '{}' ignores a value that is not finite", entity()->Path(), name);
         return;
     }
-    if (int i = Param(name, AnimatorParameterType::Float); i >= 0) values_[i].f = value;
+    if (Value* v = Writable(name, AnimatorParameterType::Float)) v->f = value;
 }
 void Animator::SetBool(const std::string& name, bool value) {
-    if (int i = Param(name, AnimatorParameterType::Bool); i >= 0) values_[i].b = value;
+    if (Value* v = Writable(name, AnimatorParameterType::Bool)) v->b = value;
 }
 int Animator::GetInteger(const std::string& name) {
     const int i = Param(name, AnimatorParameterType::Int);
@@ -153,6 +168,7 @@ void Animator::Play(const std::string& state) {
 void Animator::Enter(int state) {
     state_ = state;
     normalizedTime_ = 0;
+    onlyTimeMoved_ = false;
 }
 
 bool Animator::Holds(const AnimatorCondition& cond) const {
@@ -171,8 +187,9 @@ bool Animator::Holds(const AnimatorCondition& cond) const {
     return false;
 }
 
-bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState) {
+bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState, bool timedOnly) {
     for (const AnimatorTransition& t : list) {
+        if (timedOnly && !t.hasExitTime) continue;
         if (anyState && t.to == state_ && !t.toSelf) continue;
         if (t.hasExitTime && normalizedTime_ + kExitEpsilon < t.exitTime) continue;
         bool holds = true;
@@ -207,7 +224,12 @@ void Animator::Update(float dt) {
         if (!enteredThisFrame_) Advance(static_cast<double>(dt) * speed * s.speed / s.length);
         enteredThisFrame_ = false;
         // One transition a frame: the current state's own, in file order, then any-state ones.
-        if (!TryTransitions(s.transitions, false)) TryTransitions(c->anyState, true);
+        // Those without an exit time that did not hold last frame still do not while their
+        // parameters and the state stay as they were.
+        const bool timedOnly = onlyTimeMoved_;
+        const bool fired = ((!timedOnly || timedFrom_[state_]) && TryTransitions(s.transitions, false, timedOnly)) ||
+                           ((!timedOnly || timedFromAny_) && TryTransitions(c->anyState, true, timedOnly));
+        if (!fired) onlyTimeMoved_ = true;
     }
     if (applyPose) ApplyPose();
 }

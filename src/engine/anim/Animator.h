@@ -58,8 +58,10 @@ private:
 
     const AnimatorController* Ctrl();
     int Param(const std::string& name, AnimatorParameterType type);
+    // The parameter's value for a write (null when the name or type is wrong).
+    Value* Writable(const std::string& name, AnimatorParameterType type);
     bool Holds(const AnimatorCondition& c) const;
-    bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState);
+    bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState, bool timedOnly);
     void Enter(int state);
     void Advance(double passes);
     void ApplyPose();
@@ -70,10 +72,15 @@ private:
     std::vector<Value> values_;
     std::vector<ClipBinding> bindings_;  // per state
     std::vector<bool> bindingLoaded_;
+    std::vector<bool> timedFrom_;  // per state: it has a transition with an exit time
+    bool timedFromAny_ = false;    // an any-state transition has an exit time
     int state_ = 0;
     double normalizedTime_ = 0;
     // Entered from outside the animation step: the next step shows the state's start.
     bool enteredThisFrame_ = false;
+    // No parameter and no state changed since every transition was last found not to hold: only
+    // those with an exit time can hold now, as time moves.
+    bool onlyTimeMoved_ = false;
     std::set<std::string> warned_;
     int listIndex_ = -1;
 };

@@ -134,6 +134,47 @@ TEST_F(AnimatorTest, ConditionsCompareParameters) {
     EXPECT_TRUE(a->IsInState("Idle"));
 }
 
+// Transitions that did not hold are not tried again while only time moves; whatever else can make
+// one hold must bring them back: a parameter set while an exit time is awaited, a state entered
+// from outside the step, another controller.
+TEST_F(AnimatorTest, TransitionsThatDidNotHoldAreTriedAgainWhenAnythingButTimeChanges) {
+    {
+        SCOPED_TRACE("a parameter set while the exit time is awaited");
+        Animator* a = Soldier("waiting");
+        a->Play("Walk");
+        Frames(10);
+        a->SetInteger("animCount", 1);
+        EXPECT_EQ(FramesUntil(*a, "Idle"), 21);  // Walk -> Idle at half a pass, as if set at once
+    }
+    {
+        SCOPED_TRACE("a state entered by Play whose transition the parameters already allow");
+        Animator* a = Soldier("played");
+        a->Play("Walk");
+        a->SetFloat("speed", 3);  // Walk has no use for it
+        Frames(5);
+        ASSERT_TRUE(a->IsInState("Walk"));
+        a->Play("Idle");
+        EXPECT_EQ(FramesUntil(*a, "Run", 5), 1);
+    }
+    {
+        SCOPED_TRACE("another controller whose defaults allow a transition");
+        world->GetSystem<AnimationSystem>().AddController("Eager", [] {
+            std::vector<std::string> errors;
+            return AnimatorController::FromJson(Json::parse(R"({"parameters": [{"name": "ready", "type": "bool", "default": true}],
+                "states": [{"name": "A"}, {"name": "B"}, {"name": "C", "length": 0.5}],
+                "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "ready", "mode": "true"}]},
+                                {"from": "*", "to": "C", "exitTime": 2}]})"),
+                                                "Eager", "inline", errors);
+        }());
+        Animator* a = Soldier("swapped");
+        Frames(5);
+        ASSERT_TRUE(a->IsInState("Idle"));
+        a->controller = "Eager";
+        EXPECT_EQ(FramesUntil(*a, "B", 5), 1);
+        EXPECT_EQ(FramesUntil(*a, "C", 300), 120);  // an any-state exit time, with nothing else changing
+    }
+}
+
 TEST_F(AnimatorTest, OneTransitionAFrameOwnStateFirstThenAnyState) {
     Animator* a = Soldier();
     // Idle's own transitions in file order: shoot is listed before animCount == 2.
