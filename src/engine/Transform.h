@@ -28,9 +28,9 @@ protected:
 // visit every part of it. A transform that is out of date already has everything below it marked,
 // so a second change before the next read costs no walk at all.
 //
-// Aligned so that what marking reads of a transform shares one cache line: in a crowd of
-// figures, marking visits transforms scattered over tens of megabytes.
-class alignas(64) Transform : public Component {
+// Not over-aligned: an aligned allocation per transform put transforms far from their entities
+// and made a crowd of 20,000 moving bodies three times slower (BM_CrowdWithBullets/20000).
+class Transform : public Component {
     VX_COMPONENT(Transform, Component)
 public:
     ~Transform() override;
