@@ -70,7 +70,7 @@ bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target, 
     bool due = !last.done || period != last.period || moved(eye, last.eye) || moved(at, last.target);
     if (!due && !last.seen) {  // hidden, and by a collider
         const Collider* hider = last.hider.get();
-        due = !hider || moved(hider->transform().position(), last.hiderAt);
+        due = !hider || !hider->entity()->IsActiveInHierarchy() || moved(hider->transform().position(), last.hiderAt);
     }
     if (!due) return last.seen;
     last.seen = Cast(*physics, eye, at, target, last.hider);

@@ -5,7 +5,6 @@
 // view of a bar's target, so that a bar does not show through the building its enemy is behind.
 #include <cstdint>
 #include <string>
-#include <string>
 #include <vector>
 
 #include "engine/Entity.h"
@@ -40,9 +39,9 @@ public:
         int64_t period = 0;  // of game time (kLookSeconds) when it was done
     };
     // The same answer as Sees, looked for again only when it may have changed: when the eye or the
-    // target has moved by more than kLookMove since, or the thing in the way has moved or gone, and
-    // a few times a second in any case (something new in the way). A look is a ray per bar, and a
-    // crowd's bars would otherwise cast one each every frame.
+    // target has moved by more than kLookMove since, or the thing in the way has moved, gone or been
+    // switched off, and a few times a second in any case (something new in the way). A look is a
+    // ray per bar, and a crowd's bars would otherwise cast one each every frame.
     bool Sees(World& world, const Vec3& eye, const Entity& target, Look& last);
 
     static constexpr float kLookMove = 0.1f;
@@ -59,10 +58,6 @@ private:
     bool Cast(PhysicsWorld& physics, const Vec3& eye, const Vec3& at, const Entity& target, Handle<Collider>& hider);
 
     bool known_ = false;
-    // The tag last looked for, as passed and as text (compared with a found camera's tag on
-    // every call, so without a walk along C strings).
-    const char* soughtTag_ = nullptr;
-    std::string soughtName_;
     bool found_ = false;
     Handle<Entity> camera_;
     PhysicsWorld* physics_ = nullptr;
