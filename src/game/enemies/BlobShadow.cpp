@@ -76,8 +76,12 @@ bool BlobShadow::GroundChanged() const {
 }
 
 void BlobShadow::OnLateFrame() {
-    MeshRenderer* disc = entity()->GetComponent<MeshRenderer>();
-    if (!disc) return;
+    MeshRenderer* disc = disc_.get();
+    if (!disc) {
+        disc = entity()->GetComponent<MeshRenderer>();
+        if (!disc) return;
+        disc_ = disc;
+    }
     const Entity* figure = entity()->parent() ? entity()->parent() : entity();
     const Transform& figureTransform = figure->transform();
     const Vec3 feet = figureTransform.position();

@@ -17,6 +17,7 @@
 
 namespace vx {
 class Collider;
+class MeshRenderer;
 class PhysicsWorld;
 }
 
@@ -63,6 +64,7 @@ private:
     bool GroundChanged() const;
 
     Ground ground_;
+    Handle<MeshRenderer> disc_;  // the quad it lays on the ground
     PhysicsWorld* physics_ = nullptr;
     bool cast_ = false;         // a ray has been cast since the shadow started
     Vec3 castFrom_{0};          // the figure's position at the last cast
