@@ -50,7 +50,7 @@ void EnemyHealth::OnFrame() {
     const Entity* followed = target.get();
     if (!followed) return;
     const Entity* cameraEntity = Cameras().Find(world(), kHealthCamera);
-    const Camera* camera = CameraOn(cameraEntity);
+    const Camera* camera = cameraEntity ? cameraEntity->GetComponent<Camera>() : nullptr;
     if (!camera) {
         if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(), kHealthCamera);
         reportedNoCamera_ = true;
@@ -78,18 +78,6 @@ void EnemyHealth::OnLateFrame() {
 HealthBarCamera& EnemyHealth::Cameras() {
     if (!cameras_) cameras_ = &world().GetSystem<HealthBarCamera>();
     return *cameras_;
-}
-
-// The camera component of the tagged camera, looked for again only when that is another object
-// (or the component went).
-const Camera* EnemyHealth::CameraOn(const Entity* cameraEntity) {
-    if (!cameraEntity) return nullptr;
-    if (cameraEntity == cameraSeen_)
-        if (const Camera* camera = camera_.get()) return camera;
-    const Camera* camera = cameraEntity->GetComponent<Camera>();
-    cameraSeen_ = cameraEntity;
-    camera_ = camera;
-    return camera;
 }
 
 // Only the bar this behaviour hid is shown again: one switched off by anything else stays off.

@@ -6,10 +6,6 @@
 #include "engine/Entity.h"
 #include "game/damage/HealthBarCamera.h"
 
-namespace vx {
-class Camera;
-}
-
 namespace vx::game {
 
 class EnemyHealth : public Behaviour {
@@ -33,15 +29,12 @@ public:
 private:
     void ShowBar(bool inView);
     HealthBarCamera& Cameras();
-    const Camera* CameraOn(const Entity* cameraEntity);
 
     bool reportedNoCamera_ = false;
     bool hiddenFromView_ = false;
     bool placed_ = false;  // placed this frame: its sight is looked at in the late step
     HealthBarCamera::Look look_;
     HealthBarCamera* cameras_ = nullptr;
-    const Entity* cameraSeen_ = nullptr;  // only compared, never read
-    Handle<Camera> camera_;
 };
 
 }  // namespace vx::game
