@@ -150,13 +150,7 @@ void PhysicsWorld::Impl::KinematicMoved(BodyRecord& b) {
 // the placement of this step becomes the one the next step's velocity is taken from. The
 // velocity itself is worked out only when asked for (KinematicVelocity).
 void PhysicsWorld::Impl::RecordKinematicMoves(float step) {
-    // A crowd's records and Bullet objects lie all over memory: they are asked for ahead.
-    const size_t n = kinematicMoves.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(kinematicMoves[i + 8]);
-        if (i + 4 < n && kinematicMoves[i + 4]->object)
-            __builtin_prefetch(&kinematicMoves[i + 4]->object->getInterpolationWorldTransform());
-        BodyRecord* b = kinematicMoves[i];
+    for (BodyRecord* b : kinematicMoves) {
         b->kinematicMoved = false;
         if (b->inBullet || !b->kinematic || !b->object) continue;
         btRigidBody& o = *b->object;

@@ -311,9 +311,7 @@ void PhysicsWorld::Impl::Sync(bool everything) {
             }
         }
     }
-    for (size_t i = 0; i < queuedBodies.size(); ++i) {
-        if (i + 4 < queuedBodies.size()) __builtin_prefetch(queuedBodies[i + 4]);
-        BodyRecord* b = queuedBodies[i];
+    for (BodyRecord* b : queuedBodies) {
         SyncBody(*b);
         bodyChecks[b->index].Take(*b);
     }

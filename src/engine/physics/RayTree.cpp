@@ -56,7 +56,7 @@ void RayTree::Refit(uint32_t slot, const Bounds& box, uint32_t mask) {
     const Lane at = slotLane_[slot];
     SetLane(nodes_[at.node], at.lane, box, mask);
     // Up to the first lane the change leaves as it was: everything above it stays too. A mover
-    // inside its node's box (most of a crowd's moves) stops one level up.
+    // that stays inside its node's box stops one level up.
     for (int32_t node = at.node; parent_[node].node >= 0; node = parent_[node].node) {
         const Lane up = parent_[node];
         const Bounds joined = LaneUnion(nodes_[node]);
