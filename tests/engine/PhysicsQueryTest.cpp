@@ -425,6 +425,26 @@ TEST_F(PhysicsQueryTest, TreesStayExactThroughFramesOfManyChanges) {
                  e->GetComponent<Collider>()->MarkChanged();
              }
          }},
+        {"placed again where they are, or moved away, asked about and brought back",
+         [&](int frame) {
+             // The same place bumps the transforms' versions without moving the boxes.
+             for (Entity* e : kinematic) e->transform().SetPosition(e->transform().position());
+             for (int i = 0; i < 10; ++i) {
+                 Entity* e = alive(statics, frame * 10 + i);
+                 e->transform().SetPosition(e->transform().position());
+             }
+             // A query between the moves takes the far place into the trees; the next must find
+             // the bodies back home.
+             std::vector<std::pair<Entity*, Vec3>> home;
+             for (size_t i = static_cast<size_t>(frame % 3); i < kinematic.size(); i += 3) home.emplace_back(kinematic[i], kinematic[i]->transform().position());
+             for (int i = 0; i < 10; ++i) {
+                 Entity* e = alive(statics, frame * 7 + 3 * i);
+                 home.emplace_back(e, e->transform().position());
+             }
+             for (auto& [e, at] : home) e->transform().SetPosition(at + Vec3(30, 0, 0));
+             ExpectTreesAgreeWithEveryCollider(physics(), 10);
+             for (auto& [e, at] : home) e->transform().SetPosition(at);
+         }},
         {"everything at once",
          [&](int frame) {
              for (int i = 0; i < 50; ++i) alive(statics, Random::Range(0, 1000))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
@@ -534,31 +554,47 @@ TEST_F(PhysicsQueryTest, FieldsWrittenDirectlyAreSeenAfterTheNextStep) {
         {"capsule direction", [](Entity& e) { return e.AddComponent<CapsuleCollider>(); },
          [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, Vec3(0.8f, 0, 0)},
     };
-    // A wall of unit boxes, 3 units apart, 10 units ahead, with each case's collider in it.
-    std::vector<Collider*> changed;
-    for (int i = 0; i < 100; ++i) {
-        Entity* e = Place("C" + std::to_string(i), Vec3((i % 10) * 3.0f, (i / 10) * 3.0f, 10));
-        const size_t k = static_cast<size_t>(i / 13);
-        if (i % 13 == 6 && k < std::size(cases)) changed.push_back(cases[k].make(*e));
-        else Box(e);
+    // Walls of unit boxes, 3 units apart, 10 units ahead, with each case's collider in each: in
+    // the second the changed colliders also move in the frame of the write (a step then finds
+    // them both queued by their move and changed in its look at every collider's fields).
+    struct Wall {
+        float x;
+        bool moves;
+        std::vector<Collider*> changed;
+    };
+    Wall walls[] = {{0, false, {}}, {100, true, {}}};
+    for (Wall& wall : walls) {
+        for (int i = 0; i < 100; ++i) {
+            Entity* e = Place("C" + std::to_string(i), Vec3(wall.x + (i % 10) * 3.0f, (i / 10) * 3.0f, 10));
+            const size_t k = static_cast<size_t>(i / 13);
+            if (i % 13 == 6 && k < std::size(cases)) wall.changed.push_back(cases[k].make(*e));
+            else Box(e);
+        }
+        ASSERT_EQ(wall.changed.size(), std::size(cases));
     }
-    ASSERT_EQ(changed.size(), std::size(cases));
     Steps(1);
-    ASSERT_EQ(physics().RayTrees().settled, 100u);
+    ASSERT_EQ(physics().RayTrees().settled, 200u);
     auto hits = [](const Collider* c, const Vec3& offset) {
         const Vec3 p = c->transform().position() + offset;
         const auto hit = Physics::Raycast(Vec3(p.x, p.y, 0), Math::kForward, 20);
         return hit && hit->collider.get() == c;
     };
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        EXPECT_FALSE(hits(changed[k], cases[k].offset));
-        cases[k].write(*changed[k]);
+    for (Wall& wall : walls) {
+        SCOPED_TRACE(wall.moves ? "moved too" : "in place");
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            EXPECT_FALSE(hits(wall.changed[k], cases[k].offset));
+            cases[k].write(*wall.changed[k]);
+            if (wall.moves) wall.changed[k]->transform().SetPosition(wall.changed[k]->transform().position() + Vec3(0, 0, 0.5f));
+        }
     }
     Steps(1);
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        EXPECT_TRUE(hits(changed[k], cases[k].offset));
+    for (Wall& wall : walls) {
+        SCOPED_TRACE(wall.moves ? "moved too" : "in place");
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            EXPECT_TRUE(hits(wall.changed[k], cases[k].offset));
+        }
     }
 }
 

@@ -106,8 +106,31 @@ private:
         int32_t node;  // -1 above the root
         int32_t lane;
     };
-    static void SetLane(Node& n, int lane, const Bounds& box, uint32_t mask);
-    static Bounds LaneUnion(const Node& n);
+    // Inline: every refit comes here once a lane and level.
+    static void SetLane(Node& n, int lane, const Bounds& box, uint32_t mask) {
+        for (int k = 0; k < 3; ++k) {
+            n.bounds[k][lane] = box.lo[k];
+            n.bounds[3 + k][lane] = box.hi[k];
+        }
+        n.mask[lane] = mask;
+    }
+    // Lanes without a child hold empty bounds, which change no union. Row by row.
+    static Bounds LaneUnion(const Node& n) {
+        Bounds b;
+        for (int k = 0; k < 3; ++k) {
+            const float* lo = n.bounds[k];
+            const float* hi = n.bounds[3 + k];
+            b.lo[k] = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+            b.hi[k] = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+        }
+        return b;
+    }
+    // The lane holds exactly this box and these layers already.
+    static bool LaneHolds(const Node& n, int lane, const Bounds& box, uint32_t mask) {
+        return n.mask[lane] == mask && n.bounds[0][lane] == box.lo.x && n.bounds[1][lane] == box.lo.y &&
+               n.bounds[2][lane] == box.lo.z && n.bounds[3][lane] == box.hi.x && n.bounds[4][lane] == box.hi.y &&
+               n.bounds[5][lane] == box.hi.z;
+    }
     static uint32_t MaskUnion(const Node& n) { return n.mask[0] | n.mask[1] | n.mask[2] | n.mask[3]; }
 
     std::vector<Node> nodes_;  // node 0 is the root; children come after their parents
