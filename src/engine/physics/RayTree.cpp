@@ -34,15 +34,6 @@ float Bounds::HalfArea() const {
     return d.x * d.y + d.y * d.z + d.z * d.x;
 }
 
-RaySegment::RaySegment(const Vec3& from, const Vec3& direction) : origin(from) {
-    for (int i = 0; i < 3; ++i) {
-        // Keeps every product with a coordinate finite, so box tests never meet inf * 0.
-        const float d = direction[i];
-        inverse[i] = std::fabs(d) < 1e-30f ? (std::signbit(d) ? -1e30f : 1e30f) : 1.0f / d;
-        negative[i] = std::signbit(inverse[i]);
-    }
-}
-
 void RayTree::Clear() {
     nodes_.clear();
     order_.clear();
