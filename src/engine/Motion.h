@@ -22,6 +22,25 @@ void BlendRotation(Transform& t, const Quat& to, float factor);
 void BlendLocalRotation(Transform& t, const Quat& to, float factor);
 // Blends the local rotation toward the local angles (current x, `yDegrees`, current z).
 void BlendLocalHeading(Transform& t, float yDegrees, float factor);
+// What a mover that blends toward its heading every frame keeps from one frame to the next: the
+// turn about y alone to `degrees`, the goal of an upright mover.
+struct HeadingBlend {
+    float degrees = 0;
+    Quat turn{1, 0, 0, 0};
+    bool turnKnown = false;
+    // The rotation last stored, and the one it replaced.
+    Quat stored{1, 0, 0, 0};
+    Quat replaced{1, 0, 0, 0};
+    bool storedKnown = false;
+};
+// Within this of its goal in every component of the rotation, a heading blended every frame has
+// arrived and is left as it is (about a ten-thousandth of a degree off at most).
+inline constexpr float kHeadingAtRest = 1e-6f;
+// The same, every frame: the goal is worked out again only when the heading changes, and once the
+// blend has arrived it stays put. (Its last steps, each below anything that could show, went on for
+// hundreds of frames, or for good with round-off swapping it between two neighbouring rotations,
+// and each told everything below the mover that it had moved.)
+void BlendLocalHeading(Transform& t, float yDegrees, float factor, HeadingBlend& memo);
 // One step along a route: turn (at `radiansPerSecond`), then move (at `speed`), for `dt`
 // seconds; true once the mover stands on the goal by `SamePosition`.
 bool SteerToward(Transform& t, const Vec3& goal, float speed, float radiansPerSecond, float dt);

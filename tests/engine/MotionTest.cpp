@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Transform.h"
 #include "support/ExpectNear.h"
 #include "support/TestWorld.h"
@@ -100,6 +103,47 @@ TEST_F(MotionTest, HeadingBlendLandsWhereTheTripThroughAnglesDoes) {
                                          << " by " << factor;
             }
         }
+    }
+}
+
+// Blended every frame, with what it keeps from frame to frame, a heading blend takes exactly the
+// steps of the plain blend until it has all but arrived, and then stays put for good instead of
+// creeping on by steps too small to show (or round-off swapping it between neighbouring
+// rotations), each of which would tell everything below the mover that it moved.
+TEST_F(MotionTest, AHeadingBlendedEveryFrameTakesThePlainStepsThenComesToRest) {
+    struct Case {
+        Vec3 start;
+        float heading;
+        float factor;
+    };
+    const Case cases[] = {{{0, 0, 0}, 180, 0.05f},  {{0, 180, 0}, 180, 0.05f}, {{0, 0, 0}, 180, 0.5f},
+                          {{0, 90, 0}, 15, 0.05f},  {{0, 359.5f, 0}, 0, 0.1f}, {{0, 37, 0}, -40, 0.03f},
+                          {{10, 0, 20}, 70, 0.05f}, {{-30, 200, 5}, 300, 0.2f}, {{0, 0, 0}, 90, 0.001f},
+                          {{0, 10, 0}, 190, 0.002f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start.y << " to " << c.heading << " by " << c.factor);
+        Transform& kept = Mover();
+        Transform& plain = Mover();
+        kept.SetLocalEulerAngles(c.start);
+        plain.SetLocalEulerAngles(c.start);
+        Motion::HeadingBlend memo;
+        int restingSince = -1;
+        for (int frame = 0; frame < 20000; ++frame) {
+            const Quat was = kept.localRotation();
+            Motion::BlendLocalHeading(plain, c.heading, c.factor);
+            Motion::BlendLocalHeading(kept, c.heading, c.factor, memo);
+            if (kept.localRotation() == was) {
+                if (restingSince < 0) restingSince = frame;
+                continue;
+            }
+            ASSERT_LT(restingSince, 0) << "moved again at frame " << frame << " after resting at " << restingSince;
+            ASSERT_TRUE(kept.localRotation() == plain.localRotation()) << "frame " << frame;
+        }
+        ASSERT_GE(restingSince, 0);
+        const uint64_t version = kept.version();
+        for (int more = 0; more < 100; ++more) Motion::BlendLocalHeading(kept, c.heading, c.factor, memo);
+        EXPECT_EQ(kept.version(), version);
+        EXPECT_NEAR(Math::Angle(kept.localRotation(), Math::Euler(c.start.x, c.heading, c.start.z)), 0, 0.05f);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/damage/EnemyHealth.h"
 
+#include <string>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/input/Screen.h"
@@ -22,7 +24,7 @@ VX_DESCRIBE(EnemyHealth) {
 }
 
 namespace {
-constexpr const char* kHealthCamera = "HealthCamera";
+const std::string kHealthCamera = "HealthCamera";
 }  // namespace
 
 void EnemyHealth::OnCreate() { SetUIResolution(); }
@@ -47,7 +49,7 @@ void EnemyHealth::SetUIResolution() {
 void EnemyHealth::OnFrame() {
     const Entity* followed = target.get();
     if (!followed) return;
-    const Entity* cameraEntity = world().GetSystem<HealthBarCamera>().Find(world(), kHealthCamera);
+    const Entity* cameraEntity = Cameras().Find(world(), kHealthCamera);
     const Camera* camera = cameraEntity ? cameraEntity->GetComponent<Camera>() : nullptr;
     if (!camera) {
         if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(), kHealthCamera);
@@ -66,10 +68,16 @@ void EnemyHealth::OnLateFrame() {
     if (!placed_) return;
     placed_ = false;
     const Entity* followed = target.get();
-    HealthBarCamera& cameras = world().GetSystem<HealthBarCamera>();
+    HealthBarCamera& cameras = Cameras();
     const Entity* cameraEntity = cameras.Find(world(), kHealthCamera);
     if (!followed || !cameraEntity) return;
-    ShowBar(wantedPos.z > 0 && cameras.Sees(world(), cameraEntity->transform().position(), *followed));
+    ShowBar(wantedPos.z > 0 && cameras.Sees(world(), cameraEntity->transform().position(), *followed, look_));
+}
+
+// Systems stay as long as their world, so one look-up (by type, which compares type names) serves.
+HealthBarCamera& EnemyHealth::Cameras() {
+    if (!cameras_) cameras_ = &world().GetSystem<HealthBarCamera>();
+    return *cameras_;
 }
 
 // Only the bar this behaviour hid is shown again: one switched off by anything else stays off.

@@ -4,6 +4,7 @@
 // scaled to the real one once, when the bar is made.
 #include "engine/Behaviour.h"
 #include "engine/Entity.h"
+#include "game/damage/HealthBarCamera.h"
 
 namespace vx::game {
 
@@ -27,10 +28,13 @@ public:
 
 private:
     void ShowBar(bool inView);
+    HealthBarCamera& Cameras();
 
     bool reportedNoCamera_ = false;
     bool hiddenFromView_ = false;
     bool placed_ = false;  // placed this frame: its sight is looked at in the late step
+    HealthBarCamera::Look look_;
+    HealthBarCamera* cameras_ = nullptr;
 };
 
 }  // namespace vx::game

@@ -1,5 +1,7 @@
 #include "game/damage/HealthBarCamera.h"
 
+#include <cmath>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/weapons/AS_BulletHiter.h"
@@ -26,7 +28,7 @@ const Entity* FigureOf(const Entity& part) {
 
 }  // namespace
 
-Entity* HealthBarCamera::Find(World& world, const char* tag) {
+Entity* HealthBarCamera::Find(World& world, const std::string& tag) {
     Entity* cached = camera_.get();
     // A found camera that went away since (destroyed, or retagged) is looked up again.
     if (known_ && (!found_ || (cached && cached->tag == tag))) return cached;
@@ -50,19 +52,59 @@ HealthBarCamera::Sight HealthBarCamera::SightOf(const RaycastHit& hit, const Ent
 bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target) {
     PhysicsWorld* physics = world.FindSystem<PhysicsWorld>();
     if (!physics) return true;
-    const Vec3 to = target.transform().position() - eye;
+    Handle<Collider> hider;
+    return Cast(*physics, eye, target.transform().position(), target, hider);
+}
+
+bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target, Look& last) {
+    // Found once it is there: systems stay as long as their world.
+    if (!physics_) physics_ = world.FindSystem<PhysicsWorld>();
+    PhysicsWorld* physics = physics_;
+    if (!physics) return true;
+    const Vec3 at = target.transform().position();
+    const auto period = static_cast<int64_t>(std::floor(world.time().time / kLookSeconds));
+    const auto moved = [](const Vec3& a, const Vec3& b) {
+        const Vec3 d = a - b;
+        return glm::dot(d, d) > kLookMove * kLookMove;
+    };
+    bool due = !last.done || period != last.period || moved(eye, last.eye) || moved(at, last.target);
+    if (!due && !last.seen) {  // hidden, and by a collider
+        const Collider* hider = last.hider.get();
+        due = !hider || !hider->entity()->IsActiveInHierarchy() || moved(hider->transform().position(), last.hiderAt);
+    }
+    if (!due) return last.seen;
+    last.seen = Cast(*physics, eye, at, target, last.hider);
+    if (const Collider* hider = last.hider.get()) last.hiderAt = hider->transform().position();
+    last.done = true;
+    last.eye = eye;
+    last.target = at;
+    last.period = period;
+    return last.seen;
+}
+
+bool HealthBarCamera::Cast(PhysicsWorld& physics, const Vec3& eye, const Vec3& at, const Entity& target,
+                           Handle<Collider>& hider) {
+    hider = Handle<Collider>();
+    const Vec3 to = at - eye;
     const float distance = glm::length(to);
     if (!(distance > kAtTarget)) return true;
     const Vec3 direction = to / distance;
     const float length = distance - kAtTarget;
     // The nearest hit mostly decides it (a building, or the enemy's own head), and costs less
     // than all of them; only a trigger or the player's rig in front needs the rest.
-    const std::optional<RaycastHit> nearest = physics->Raycast(eye, direction, length, Layers::kDefaultRaycast);
+    const std::optional<RaycastHit> nearest = physics.Raycast(eye, direction, length, Layers::kDefaultRaycast);
     if (!nearest) return true;
-    if (const Sight sight = SightOf(*nearest, target); sight != Sight::kPassed) return sight == Sight::kOwnFigure;
-    physics->RaycastAll(eye, direction, length, Layers::kDefaultRaycast, hits_);
-    for (const RaycastHit& hit : hits_)
-        if (SightOf(hit, target) == Sight::kHidden) return false;
+    if (const Sight sight = SightOf(*nearest, target); sight != Sight::kPassed) {
+        if (sight == Sight::kHidden) hider = nearest->collider;
+        return sight == Sight::kOwnFigure;
+    }
+    physics.RaycastAll(eye, direction, length, Layers::kDefaultRaycast, hits_);
+    for (const RaycastHit& hit : hits_) {
+        if (SightOf(hit, target) == Sight::kHidden) {
+            hider = hit.collider;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -76,8 +76,12 @@ bool BlobShadow::GroundChanged() const {
 }
 
 void BlobShadow::OnLateFrame() {
-    MeshRenderer* disc = entity()->GetComponent<MeshRenderer>();
-    if (!disc) return;
+    MeshRenderer* disc = disc_.get();
+    if (!disc) {
+        disc = entity()->GetComponent<MeshRenderer>();
+        if (!disc) return;
+        disc_ = disc;
+    }
     const Entity* figure = entity()->parent() ? entity()->parent() : entity();
     const Transform& figureTransform = figure->transform();
     const Vec3 feet = figureTransform.position();
@@ -91,7 +95,9 @@ void BlobShadow::OnLateFrame() {
     const Vec3 start = feet + Vec3(0, kRayStart, 0);
     Vec3 point{0};
     if (due || (ground_.found && !FollowGround(start, point))) {
-        ground_ = FindGround(world().FindSystem<PhysicsWorld>(), *figure, start);
+        // Found once it is there: systems stay as long as their world.
+        if (!physics_) physics_ = world().FindSystem<PhysicsWorld>();
+        ground_ = FindGround(physics_, *figure, start);
         point = ground_.point;
         castTick_ = tick;
         cast_ = true;
@@ -103,7 +109,19 @@ void BlobShadow::OnLateFrame() {
     disc->enabled = alpha > 0;
     if (!disc->enabled) return;
     const Vec3& normal = ground_.normal;
-    transform().SetPosition(point + normal * kLift);
+    Transform& me = transform();
+    me.SetPosition(point + normal * kLift);
+    // The disc's turn and size follow from the figure's turn and scale and the ground's normal
+    // alone: a figure walking straight on flat ground keeps them, and they are left as they are.
+    const Entity* parent = entity()->parent();
+    const Quat figureTurn = figureTransform.rotation();
+    const Vec3 parentScale = parent ? parent->transform().lossyScale() : Vec3(1);
+    if (laid_ && parent && figureTurn == laidTurn_ && normal == laidNormal_ && parentScale == laidScale_ &&
+        radius == laidRadius_ && length == laidLength_ && me.localRotation() == laidLocalTurn_ &&
+        me.localScale() == laidLocalScale_) {
+        disc->material().color.a = alpha;
+        return;
+    }
     // The quad faces along -z with its height along y: lay it on the ground, facing up along the
     // normal, its height along the figure's heading (a fallen figure's heading points into the
     // ground: then its up axis, which lies along it).
@@ -113,10 +131,17 @@ void BlobShadow::OnLateFrame() {
         if (glm::dot(heading, heading) > 0.01f) break;
     }
     heading = Math::Normalized(heading);
-    transform().SetRotation(glm::quat_cast(glm::mat3(glm::cross(normal, heading), heading, -normal)));
-    const Vec3 parentScale = entity()->parent() ? entity()->parent()->transform().lossyScale() : Vec3(1);
+    me.SetRotation(glm::quat_cast(glm::mat3(glm::cross(normal, heading), heading, -normal)));
     const Vec3 size(2 * radius, length > 0 ? length : 2 * radius, 1);
-    transform().SetLocalScale(size / glm::max(glm::abs(parentScale), Vec3(1e-4f)));
+    me.SetLocalScale(size / glm::max(glm::abs(parentScale), Vec3(1e-4f)));
+    laid_ = true;
+    laidTurn_ = figureTurn;
+    laidNormal_ = normal;
+    laidScale_ = parentScale;
+    laidRadius_ = radius;
+    laidLength_ = length;
+    laidLocalTurn_ = me.localRotation();
+    laidLocalScale_ = me.localScale();
     disc->material().color.a = alpha;
 }
 

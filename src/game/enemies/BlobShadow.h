@@ -17,6 +17,7 @@
 
 namespace vx {
 class Collider;
+class MeshRenderer;
 class PhysicsWorld;
 }
 
@@ -63,10 +64,21 @@ private:
     bool GroundChanged() const;
 
     Ground ground_;
+    Handle<MeshRenderer> disc_;  // the quad it lays on the ground
+    PhysicsWorld* physics_ = nullptr;
     bool cast_ = false;         // a ray has been cast since the shadow started
     Vec3 castFrom_{0};          // the figure's position at the last cast
     int64_t castTick_ = 0;      // the period of game time (of kRecastSeconds) of the last cast
     uint64_t figureSeen_ = 0;   // the figure's transform version when the disc was last laid
+    // What the disc's turn and size were last worked out from, and what they came to.
+    bool laid_ = false;
+    Quat laidTurn_{1, 0, 0, 0};
+    Vec3 laidNormal_{0};
+    Vec3 laidScale_{0};
+    float laidRadius_ = 0;
+    float laidLength_ = 0;
+    Quat laidLocalTurn_{1, 0, 0, 0};
+    Vec3 laidLocalScale_{0};
 };
 
 }  // namespace vx::game

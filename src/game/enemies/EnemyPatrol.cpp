@@ -23,11 +23,11 @@ void EnemyPatrol::OnCreate() {
 void EnemyPatrol::OnFrame() {
     const float dt = FrameTime();
     Patrol(speed, rotationSpeed, [](float d) { return d <= kArrivalDistance; });
-    if (!isWalkingLeft && !isWalkingRight) Motion::BlendLocalHeading(transform(), yRot, dt * rotationSpeed);
+    if (!isWalkingLeft && !isWalkingRight) Motion::BlendLocalHeading(transform(), yRot, dt * rotationSpeed, heading_);
     if (AlertSeen() && !isAlert) {
         isWalkingLeft = isWalkingRight = false;
         isAlert = true;
-        Motion::BlendLocalHeading(transform(), yRot, dt * speed);
+        Motion::BlendLocalHeading(transform(), yRot, dt * speed, heading_);
         Trigger("shootIdle");
         EndPatrol();
         Restart("StartShooting");

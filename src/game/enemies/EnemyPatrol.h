@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Motion.h"
 #include "game/enemies/PatrollingSoldier.h"
 
 namespace vx::game {
@@ -21,6 +22,9 @@ public:
 
     void HurtAndShootAgain();
     Routine StartShooting();
+
+private:
+    Motion::HeadingBlend heading_;
 };
 
 }  // namespace vx::game

@@ -29,41 +29,49 @@ void EnemyShoot::OnFrame() {
     if (onRange) transform().LookAt(aimAt);
 }
 
+namespace {
+
+float Largest(const Vec3& v) { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); }
+// Not less than the length of v, without a root.
+float Manhattan(const Vec3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+}  // namespace
+
 bool EnemyShoot::CertainlyOutOfRange(const Vec3& aimAt) {
     if (!figureSought_) {
         figureSought_ = true;
-        for (Entity* e = entity()->parent(); e; e = e->parent()) {
+        figure_ = nullptr;
+        for (const Entity* e = entity()->parent(); e; e = e->parent()) {
             if (e->GetComponent<Animator>()) {
-                figure_ = e;
+                figure_ = &e->transform();
                 break;
             }
         }
     }
-    const Entity* figure = figure_.get();
-    if (!figure) return false;
+    if (!figure_) return false;
     // How far the muzzle can be from the figure's origin, in the figure's own frame: each part
-    // places its child at its offset, turned and scaled by at most its largest scale.
+    // places its child at its offset, turned and scaled by at most its largest scale. The walk
+    // goes up the muzzle's live parents, so reaching the figure also says it is still there; and
+    // the bound holds over any object above the muzzle, whatever it carries.
     float bound = 0;
-    const Entity* e = entity();
-    for (; e && e != figure; e = e->parent()) {
-        const Transform& t = e->transform();
-        const Vec3 s = glm::abs(t.localScale());
-        bound = glm::length(t.localPosition()) + std::max({s.x, s.y, s.z}) * bound;
+    const Transform* t = &entity()->transform();
+    for (; t && t != figure_; t = t->parentTransform()) {
+        const Vec3& p = t->localPosition();
+        bound = std::sqrt(glm::dot(p, p)) + Largest(t->localScale()) * bound;
     }
-    if (!e) {  // no longer inside that figure: look for the new one next frame
-        figure_ = nullptr;
+    if (!t) {  // no longer inside that figure: look for the new one next frame
         figureSought_ = false;
         return false;
     }
     // The figure's world matrix stretches an offset by no more than the root of the sum of the
     // squares of its 3 × 3 part, whatever the turns, scales and skews above it.
-    const Mat4& m = figure->transform().localToWorld();
+    const Mat4& m = figure_->localToWorld();
     const float stretch = std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
                                     glm::dot(Vec3(m[2]), Vec3(m[2])));
     const Vec3 origin(m[3]);
     const float nearest = Math::Distance(origin, aimAt) - stretch * bound;
     // Room for the round-off of the exact test, which grows with the size of the coordinates.
-    const float slack = 1e-3f + 1e-4f * (glm::length(origin) + glm::length(aimAt) + std::fabs(range));
+    const float slack = 1e-3f + 1e-4f * (Manhattan(origin) + Manhattan(aimAt) + std::fabs(range));
     return nearest > range + slack;
 }
 

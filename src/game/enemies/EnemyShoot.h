@@ -32,7 +32,8 @@ private:
     bool CertainlyOutOfRange(const Vec3& aimAt);
 
     RefCheck ref_;
-    Handle<Entity> figure_;
+    // Only compared with the muzzle's parents as they are now, and read once found among them.
+    const Transform* figure_ = nullptr;
     bool figureSought_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "engine/input/Input.h"
@@ -7,6 +8,7 @@
 #include "engine/render/GUITexture.h"
 #include "game/damage/DestroyObjectInTime.h"
 #include "game/damage/EnemyHealth.h"
+#include "game/damage/HealthBarCamera.h"
 #include "game/damage/Hit_Body.h"
 #include "game/damage/Hit_Head.h"
 #include "support/TestWorld.h"
@@ -219,6 +221,63 @@ TEST_F(EnemyHealthTest, TheBarComesBackWhenTheViewClearsButNotOneSwitchedOffElse
     texture->enabled = false;  // hidden by something else: the view does not bring it back
     Frames(2);
     EXPECT_FALSE(texture->enabled);
+}
+
+// A bar's view is looked at again at once when the camera or the enemy has moved, or what hid the
+// enemy has moved; a building that comes between while nothing moves hides the bar within a
+// fraction of a second.
+TEST_F(EnemyHealthTest, TheViewIsLookedAtAgainWhenSomethingMovesAndAFewTimesASecond) {
+    struct ViewCase {
+        const char* name;
+        bool buildingBetween;  // at the start
+        std::function<void(Entity* camera, Entity* head, Entity* building)> change;
+        bool shownNextFrame, shownLater;
+    };
+    const float step = 2 * HealthBarCamera::kLookMove;
+    const ViewCase cases[] = {
+        {"a building comes between", false, [](Entity*, Entity*, Entity* b) { b->SetActive(true); }, true, false},
+        {"a building comes between and the camera moves", false,
+         [step](Entity* camera, Entity*, Entity* b) {
+             b->SetActive(true);
+             camera->transform().SetPosition(Vec3(step, 0, 0));
+         },
+         false, false},
+        {"a building comes between and the enemy moves", false,
+         [step](Entity*, Entity* head, Entity* b) {
+             b->SetActive(true);
+             head->transform().SetPosition(Vec3(step, 1.7f, 10));
+         },
+         false, false},
+        {"the enemy moves a little, all in view", false,
+         [](Entity*, Entity* head, Entity*) { head->transform().SetPosition(Vec3(0.02f, 1.7f, 10)); }, true, true},
+        {"the building between is switched off", true, [](Entity*, Entity*, Entity* b) { b->SetActive(false); },
+         true, true},
+        {"the building between moves off", true,
+         [](Entity*, Entity*, Entity* b) { b->transform().SetPosition(Vec3(20, 1, 5)); }, true, true},
+        {"the enemy moves a little behind the building", true,
+         [](Entity*, Entity* head, Entity*) { head->transform().SetPosition(Vec3(0.02f, 1.7f, 10)); }, false, false},
+    };
+    const int quarterSecond = static_cast<int>(std::ceil(HealthBarCamera::kLookSeconds * 60)) + 1;
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->ClearScene();
+        world->GetSystem<PhysicsWorld>();
+        Entity* camera = AddHealthCamera()->entity();
+        Entity* head = world->CreateEntity("Head");
+        head->transform().SetPosition(Vec3(0, 1.7f, 10));
+        auto* texture = AddBar({0, 0, 64, 8}, head)->GetComponent<GUITexture>();
+        Entity* building = Wall(*world, "Building", Vec3(0, 1, 5));
+        building->SetActive(c.buildingBetween);
+        // The first look early in a period of the periodic looks, so that the next frame is in it too.
+        const auto period = [&] { return std::floor(Now() / HealthBarCamera::kLookSeconds); };
+        for (const double now = period(); period() == now;) Frames(1);
+        ASSERT_EQ(texture->enabled, !c.buildingBetween);
+        c.change(camera, head, building);
+        Frames(1);
+        EXPECT_EQ(texture->enabled, c.shownNextFrame);
+        Frames(quarterSecond);
+        EXPECT_EQ(texture->enabled, c.shownLater);
+    }
 }
 
 TEST_F(EnemyHealthTest, ShortLivedObjectsGoAfterTheirTime) {

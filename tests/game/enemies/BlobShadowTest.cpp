@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "engine/ByTypeName.h"
@@ -150,6 +151,59 @@ TEST_F(BlobShadowTest, FollowsAWalkingFigureOverSlopesRoofsAndEdges) {
         EXPECT_NEAR(Disc(*shadow).materials.front().color.a, shadow->OpacityAt(3), 1e-3f) << x;
     }
     EXPECT_GT(checked, 700);
+}
+
+// A disc kept from frame to frame lies, turns and stretches exactly as one laid afresh under the
+// same figure, whatever changed: its place, its heading, its scale or the disc's own size.
+TEST_F(BlobShadowTest, AKeptDiscLiesAsAFreshOneAfterEachChange) {
+    struct Step {
+        const char* what;
+        std::function<void(Transform& figure, BlobShadow& shadow)> change;
+    };
+    const Step steps[] = {
+        {"stands", [](Transform&, BlobShadow&) {}},
+        {"walks on", [](Transform& f, BlobShadow&) { f.Translate({0.05f, 0, 0.02f}, true); }},
+        {"turns", [](Transform& f, BlobShadow&) { f.Rotate({0, 25, 0}, true); }},
+        {"turns and walks", [](Transform& f, BlobShadow&) {
+             f.Rotate({0, -3, 0}, true);
+             f.Translate({0.05f, 0, 0}, true);
+         }},
+        {"grows", [](Transform& f, BlobShadow&) { f.SetLocalScale({1.5f, 1.5f, 2}); }},
+        // A figure standing still keeps its disc until the next look at the ground: these move on.
+        {"gets a rounder disc", [](Transform& f, BlobShadow& s) {
+             s.length = 0;
+             f.Translate({0.01f, 0, 0}, true);
+         }},
+        {"gets a wider disc", [](Transform& f, BlobShadow& s) {
+             s.radius = 0.9f;
+             f.Translate({0.01f, 0, 0}, true);
+         }},
+        {"leans", [](Transform& f, BlobShadow&) { f.Rotate({10, 0, 0}, false); }},
+    };
+    Ground(0);
+    BlobShadow* kept = Figure({0, 0.1f, 0});
+    Transform& figure = kept->entity()->parent()->transform();
+    Frames(2);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(figure, *kept);
+        Frames(1);
+        BlobShadow* fresh = Figure(figure.position() + Vec3(0, 0, 40));
+        Transform& twin = fresh->entity()->parent()->transform();
+        twin.SetRotation(figure.rotation());
+        twin.SetLocalScale(figure.localScale());
+        fresh->radius = kept->radius;
+        fresh->length = kept->length;
+        Frames(1);
+        ASSERT_TRUE(Disc(*kept).enabled);
+        ASSERT_TRUE(Disc(*fresh).enabled);
+        for (const Vec3& axis : {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)})
+            vx::test::ExpectNear(kept->transform().TransformDirection(axis),
+                                 fresh->transform().TransformDirection(axis), 1e-5f);
+        vx::test::ExpectNear(kept->transform().lossyScale(), fresh->transform().lossyScale(), 1e-5f);
+        vx::test::ExpectNear(kept->transform().position() + Vec3(0, 0, 40), fresh->transform().position(), 1e-4f);
+        world->DestroyImmediate(fresh->entity()->parent());
+    }
 }
 
 TEST_F(BlobShadowTest, FallenFigureStillGetsAFlatDisc) {

@@ -108,6 +108,31 @@ TEST_F(EnemyShootTest, AMuzzleMovedOutOfItsFigureIsMeasuredWhereItIs) {
     EXPECT_TRUE(shoot->onRange);
 }
 
+// A muzzle whose figure is gone, carried on by another figure, is measured where the new one holds it.
+TEST_F(EnemyShootTest, AMuzzleHandedFromAFigureThatIsGoneToAnotherIsMeasuredThere) {
+    EnemyShoot* shoot = Muzzle({0, 0, 0}, {500, 0, 0});
+    Entity* first = world->CreateEntity("Figure");
+    first->AddComponent<Animator>();
+    shoot->entity()->SetParent(first);
+    Frames(1);
+    EXPECT_FALSE(shoot->onRange);
+    shoot->entity()->SetParent(nullptr);
+    world->DestroyImmediate(first);
+    for (int i = 0; i < 3; ++i) world->CreateEntity("Filler")->AddComponent<Animator>();  // reuse its room
+    Entity* second = world->CreateEntity("Figure");
+    second->AddComponent<Animator>();
+    second->transform().SetPosition({470, 0, 0});
+    Entity* arm = world->CreateEntity("Arm", second);
+    arm->transform().SetLocalPosition({5, 0, 0});
+    shoot->entity()->SetParent(arm);
+    shoot->transform().SetLocalPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(shoot->onRange);
+    arm->transform().SetLocalPosition({-25, 0, 0});  // 55 from the player
+    Frames(1);
+    EXPECT_FALSE(shoot->onRange);
+}
+
 TEST_F(EnemyShootTest, ShootLaunchesOneProjectileInFrontWithAnImpulseForOneSecond) {
     EnemyShoot* shoot = Muzzle({2, 1, 0}, {2, 1, 30});
     shoot->bulletImpulse = 20;
