@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+
 #include "engine/Entity.h"
 #include "engine/physics/RigidBody.h"
 
@@ -49,6 +53,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
         b.inBullet = true;
+        b.lone = false;  // Bullet gave it a proxy
         ++dynamicBodies;
     }
     o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
@@ -61,6 +66,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
     Release(b);
+    b.lone = false;
     if (b.kinematic) --kinematicBodies;
     else --dynamicBodies;
     b.inWorld = false;
@@ -169,8 +175,118 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     }
     b.currentPosition = b.previousPosition = p;
     b.currentRotation = b.previousRotation = q;
-    if (b.inBullet) world.updateSingleAabb(&o);
+    UpdateBodyAabb(b);
     UpdateBodyRay(b);
+}
+
+void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {
+    if (b.inBullet && b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+}
+
+// ---------------------------------------------------------------- lone bodies
+
+// A bullet in free flight costs Bullet's broad phase a move of its box every step and a look for
+// pairs, though it meets nothing. A dynamic body whose reach in the coming step meets no solid,
+// trigger or other dynamic body's reach, and that shares no pair with another dynamic body (which
+// would tie the two into one island), loses its broad-phase proxy until something comes near. It
+// then has no pairs, as it would have none with its proxy: Bullet's padded box of it lies within
+// its reach (kLoneMove). Bullet still steps it as any other awake body, solver and integration
+// included, so its motion is Bullet's own to the bit.
+
+void PhysicsWorld::Impl::NoteReach(const btCollisionObject& o, const Bounds& reach, bool nearSolid) {
+    Zone z;
+    z.box = reach;
+    z.nearSolid = nearSolid;
+    if (o.getUserIndex() == kBodyObject) z.body = static_cast<BodyRecord*>(o.getUserPointer());
+    // Bullet pairs by its padded boxes, which lag behind a slow body: they count as well.
+    if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        const btDbvtVolume& held = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        z.box.Grow(Bounds{Vx(held.Mins()), Vx(held.Maxs())});
+    }
+    zones.push_back(z);
+}
+
+bool PhysicsWorld::Impl::CanBeLone(const BodyRecord& b, float step) const {
+    if (b.kinematic || !b.inBullet) return false;
+    const btRigidBody& o = *b.object;
+    // Awake and staying so through the step (Bullet integrates it), no continuous collision
+    // (which sweeps through the broad phase), no turn (its box keeps its size).
+    if (o.getActivationState() != ACTIVE_TAG || o.getCcdSquareMotionThreshold() != 0) return false;
+    const btVector3& w = o.getAngularVelocity();
+    if (w.x() != 0 || w.y() != 0 || w.z() != 0) return false;
+    const btVector3& v = o.getLinearVelocity();
+    return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}) * step >= kLoneMove;
+}
+
+void PhysicsWorld::Impl::SetLone(BodyRecord& b, bool lone) {
+    btRigidBody& o = *b.object;
+    b.lone = lone;
+    if (lone) {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+        return;
+    }
+    if (o.getBroadphaseHandle()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupDynamic,
+                                                 kMaskDynamic, &dispatcher));
+}
+
+void PhysicsWorld::Impl::KeepOutLoneBodies(float step) {
+    loneBodies = 0;
+    if (!keepOutLone || holdEverything) {
+        zones.clear();
+        for (auto& b : bodies)
+            if (b->lone) SetLone(*b, false);
+        return;
+    }
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto* c = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!a->mergesSimulationIslands() || !c->mergesSimulationIslands()) continue;
+        for (const btCollisionObject* o : {a, c})
+            if (o->getUserIndex() == kBodyObject) static_cast<BodyRecord*>(o->getUserPointer())->pairedStep = stepCount;
+    }
+    // Zones that meet, by a sweep along x over their extents alone. The zones come in the order of
+    // Bullet's objects, which seldom changes, and move little between steps: the last step's order
+    // is sorted again from where it was, which costs a pass where a sort from scratch costs many.
+    if (sweep.size() != zones.size()) {
+        const size_t count = zones.size(), before = sweep.size();
+        std::erase_if(sweep, [count](const SweepKey& k) { return k.index >= count; });
+        for (size_t i = before; i < count; ++i) sweep.push_back({0, 0, static_cast<uint32_t>(i)});
+    }
+    for (SweepKey& k : sweep) {
+        k.lo = zones[k.index].box.lo.x;
+        k.hi = zones[k.index].box.hi.x;
+    }
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        const SweepKey k = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1].lo > k.lo; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = k;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        Zone& z = zones[sweep[i].index];
+        for (size_t j = i + 1; j < sweep.size() && sweep[j].lo <= sweep[i].hi; ++j) {
+            Zone& other = zones[sweep[j].index];
+            if (z.box.lo.y <= other.box.hi.y && z.box.hi.y >= other.box.lo.y && z.box.lo.z <= other.box.hi.z &&
+                z.box.hi.z >= other.box.lo.z)
+                z.crowded = other.crowded = true;
+        }
+    }
+    for (const Zone& z : zones) {
+        if (!z.body) continue;
+        BodyRecord& b = *z.body;
+        const bool lone = !z.nearSolid && !z.crowded && b.pairedStep != stepCount && CanBeLone(b, step);
+        if (lone != b.lone) SetLone(b, lone);
+        loneBodies += lone ? 1 : 0;
+    }
+    zones.clear();
 }
 
 void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {
