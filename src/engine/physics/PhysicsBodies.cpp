@@ -186,12 +186,13 @@ void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {
 // ---------------------------------------------------------------- lone bodies
 
 // A bullet in free flight costs Bullet's broad phase a move of its box every step and a look for
-// pairs, though it meets nothing. A dynamic body whose reach in the coming step meets no solid,
-// trigger or other dynamic body's reach, and that shares no pair with another dynamic body (which
-// would tie the two into one island), loses its broad-phase proxy until something comes near. It
-// then has no pairs, as it would have none with its proxy: Bullet's padded box of it lies within
-// its reach (kLoneMove). Bullet still steps it as any other awake body, solver and integration
-// included, so its motion is Bullet's own to the bit.
+// pairs, and its solver a body of its own, though it meets nothing. A dynamic body whose reach in
+// the coming step meets no solid, trigger or other dynamic body's reach, and that shares no pair
+// with another dynamic body (which would tie the two into one island), loses its broad-phase
+// proxy until something comes near. It then has no pairs, as it would have none with its proxy:
+// Bullet's padded box of it lies within its reach (kLoneMove). Alone in its island, Bullet's step
+// would only give it its forces, integrate it and look at its sleep, and that is what
+// StepLoneBodies does, with Bullet's own calls and arithmetic, so its motion is Bullet's to the bit.
 
 void PhysicsWorld::Impl::NoteReach(const btCollisionObject& o, const Bounds& reach, bool nearSolid) {
     Zone z;
@@ -210,8 +211,12 @@ bool PhysicsWorld::Impl::CanBeLone(const BodyRecord& b, float step) const {
     if (b.kinematic || !b.inBullet) return false;
     const btRigidBody& o = *b.object;
     // Awake and staying so through the step (Bullet integrates it), no continuous collision
-    // (which sweeps through the broad phase), no turn (its box keeps its size).
+    // (which sweeps through the broad phase), no turn (its box keeps its size, and its solver
+    // body has no gyroscopic term to add).
     if (o.getActivationState() != ACTIVE_TAG || o.getCcdSquareMotionThreshold() != 0) return false;
+    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (o.getFlags() & gyroscopic) return false;
     const btVector3& w = o.getAngularVelocity();
     if (w.x() != 0 || w.y() != 0 || w.z() != 0) return false;
     const btVector3& v = o.getLinearVelocity();
@@ -240,6 +245,7 @@ void PhysicsWorld::Impl::KeepOutLoneBodies(float step) {
     loneBodies = 0;
     if (!keepOutLone || holdEverything) {
         zones.clear();
+        loneList.clear();
         for (auto& b : bodies)
             if (b->lone) SetLone(*b, false);
         return;
@@ -279,14 +285,55 @@ void PhysicsWorld::Impl::KeepOutLoneBodies(float step) {
                 z.crowded = other.crowded = true;
         }
     }
+    loneList.clear();
     for (const Zone& z : zones) {
         if (!z.body) continue;
         BodyRecord& b = *z.body;
         const bool lone = !z.nearSolid && !z.crowded && b.pairedStep != stepCount && CanBeLone(b, step);
         if (lone != b.lone) SetLone(b, lone);
-        loneBodies += lone ? 1 : 0;
+        if (!lone) continue;
+        // Bullet's step leaves it alone; its sleep timer is looked at once, by StepLoneBodies.
+        b.loneDeactivation = b.object->getDeactivationTime();
+        b.object->forceActivationState(DISABLE_SIMULATION);
+        loneList.push_back(&b);
     }
+    loneBodies = loneList.size();
     zones.clear();
+}
+
+// What Bullet's step does for an awake body alone in its island, with no gyroscopic term: its
+// gravity as a force; the solver's velocities (plus its zero corrections) plus the force and
+// torque impulses; its integration; its sleep timer and state; forces cleared.
+void PhysicsWorld::Impl::StepLoneBodies(float step) {
+    for (BodyRecord* b : loneList) {
+        btRigidBody& o = *b->object;
+        o.forceActivationState(ACTIVE_TAG);
+        o.setDeactivationTime(b->loneDeactivation);
+        o.applyGravity();
+        const btVector3 forceImpulse = o.getTotalForce() * o.getInvMass() * step;
+        const btVector3 torqueImpulse = o.getTotalTorque() * o.getInvInertiaTensorWorld() * step;
+        btVector3 v = o.getLinearVelocity(), w = o.getAngularVelocity();
+        v += btVector3(0, 0, 0);
+        w += btVector3(0, 0, 0);
+        o.setLinearVelocity(v + forceImpulse);
+        o.setAngularVelocity(w + torqueImpulse);
+        o.setHitFraction(1);
+        btTransform next;
+        o.predictIntegratedTransform(step, next);
+        o.proceedToTransform(next);
+        o.updateDeactivation(step);
+        if (o.wantsSleeping()) {
+            if (o.getActivationState() == ACTIVE_TAG) o.setActivationState(WANTS_DEACTIVATION);
+            if (o.getActivationState() == ISLAND_SLEEPING) {
+                o.setAngularVelocity(btVector3(0, 0, 0));
+                o.setLinearVelocity(btVector3(0, 0, 0));
+            }
+        } else if (o.getActivationState() != DISABLE_DEACTIVATION) {
+            o.setActivationState(ACTIVE_TAG);
+        }
+        o.clearForces();
+    }
+    loneList.clear();
 }
 
 void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {

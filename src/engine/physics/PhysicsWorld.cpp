@@ -105,6 +105,7 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
     impl.AdmitNear(step);
     impl.KeepOutLoneBodies(step);
     impl.world.stepSimulation(step, 0, step);
+    impl.StepLoneBodies(step);
     impl.BalanceTrees();
     impl.quietTransforms = true;
     for (auto& b : impl.bodies) {

@@ -93,10 +93,9 @@ struct OwnerFilter : btOverlapFilterCallback {
 // (drag is ours, applied after the step; no body uses Bullet's additional damping), and the look
 // for continuous-collision contacts, which predicts each body's next placement only to compare
 // the move with a motion threshold that no body sets.
-// A lone body (Impl::KeepOutLoneBodies) has no broad-phase proxy, so it has no pairs: its bounds
-// are not updated, and the placement predicted for them is not worked out either. Nothing else
-// reads that prediction before the step's integration overwrites it (proceedToTransform), which
-// Bullet does for every awake body, as it also gives a lone one its solver body and velocity.
+// A lone body (Impl::KeepOutLoneBodies) has no broad-phase proxy, so it has no pairs, and it is
+// switched out of the simulation for the step (Impl::StepLoneBodies steps it as Bullet would):
+// its bounds are not updated, and the placement predicted for them is not worked out either.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
@@ -106,7 +105,7 @@ protected:
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(step);
-            if (!body->getBroadphaseHandle() && body->getActivationState() == ACTIVE_TAG) continue;
+            if (!body->getBroadphaseHandle()) continue;
             body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
         }
     }
@@ -254,6 +253,7 @@ struct BodyRecord {
     // Kept out of Bullet's search for pairs (no broad-phase proxy) while nothing is near it.
     bool lone = false;
     uint64_t pairedStep = 0;  // the last step it shared a pair with another dynamic body
+    float loneDeactivation = 0;  // Bullet's deactivation time, kept while Bullet's step skips it
     // Settings last given to Bullet (validated).
     float mass = 1;
     float drag = 0;
@@ -406,6 +406,7 @@ struct PhysicsWorld::Impl {
         uint32_t index;
     };
     std::vector<SweepKey> sweep;
+    std::vector<BodyRecord*> loneList;  // this step's lone bodies
     bool keepOutLone = true;
     size_t loneBodies = 0;
 
@@ -438,6 +439,7 @@ struct PhysicsWorld::Impl {
     void AfterStep(BodyRecord& b, float dt);
     void NoteReach(const btCollisionObject& o, const physics::Bounds& reach, bool nearSolid);
     void KeepOutLoneBodies(float step);
+    void StepLoneBodies(float step);
     bool CanBeLone(const BodyRecord& b, float step) const;
     void SetLone(BodyRecord& b, bool lone);
     // Bullet's bounds of a body, where it has a broad-phase proxy to hold them.
