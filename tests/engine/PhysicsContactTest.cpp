@@ -343,9 +343,11 @@ struct FlightScene {
         for (int i = 0; i < 16; ++i) {
             const float yaw = glm::radians(22.5f * static_cast<float>(i));
             const float speed = i % 2 ? 300.0f : 60.0f;
+            const Vec3 direction(std::cos(yaw), 0, std::sin(yaw));
             Entity* e = Place("Bullet" + std::to_string(i), Vec3(0, 5, 0) + Vec3(0.2f * i, 0, 0.1f * i));
+            e->transform().SetRotation(Math::LookRotation(direction));  // flying along its forward axis
             e->AddComponent<SphereCollider>()->radius = 0.05f;
-            Launch(e, 0.1f, false, Vec3(std::cos(yaw), 0, std::sin(yaw)) * speed);
+            Launch(e, 0.1f, false, direction * speed);
             if (i == 0) wallBullet = e;
         }
         Entity* lob = Place("Lob", Vec3(-5, 2, -5));

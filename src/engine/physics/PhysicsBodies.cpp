@@ -318,8 +318,18 @@ void PhysicsWorld::Impl::StepLoneBodies(float step) {
         o.setLinearVelocity(v + forceImpulse);
         o.setAngularVelocity(w + torqueImpulse);
         o.setHitFraction(1);
+        // Without a turn Bullet's integration moves the origin by velocity x step (the same two
+        // float operations here) and rebuilds the basis through a quaternion, a fixed function of
+        // the basis alone: once it gave back the very basis it was given, it does again.
+        const btTransform& at = o.getWorldTransform();
         btTransform next;
-        o.predictIntegratedTransform(step, next);
+        if (b->steadyBasisKnown && at.getBasis() == b->steadyBasis) {
+            next = btTransform(at.getBasis(), at.getOrigin() + o.getLinearVelocity() * step);
+        } else {
+            o.predictIntegratedTransform(step, next);
+            b->steadyBasisKnown = next.getBasis() == at.getBasis();
+            b->steadyBasis = next.getBasis();
+        }
         o.proceedToTransform(next);
         o.updateDeactivation(step);
         if (o.wantsSleeping()) {

@@ -254,6 +254,9 @@ struct BodyRecord {
     bool lone = false;
     uint64_t pairedStep = 0;  // the last step it shared a pair with another dynamic body
     float loneDeactivation = 0;  // Bullet's deactivation time, kept while Bullet's step skips it
+    // A basis that Bullet's integration without a turn gives back unchanged (StepLoneBodies).
+    btMatrix3x3 steadyBasis = btMatrix3x3::getIdentity();
+    bool steadyBasisKnown = false;
     // Settings last given to Bullet (validated).
     float mass = 1;
     float drag = 0;
