@@ -2,7 +2,8 @@
 // casting its rays every frame and every physics step. Bullets leave in random directions over
 // the city (slightly upward, so most fly their whole life); any that end are replaced before the
 // next frame. Prints the median and 95th percentile of one frame, the heap allocations of a frame,
-// and the frame without bullets.
+// the bodies kept out of the physics' pair search after a frame (bullets with nothing near), and
+// the frame without bullets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/Random.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/HelicopterManager.h"
@@ -59,6 +61,8 @@ void Level1Bullets(benchmark::State& state) {
     micros.reserve(static_cast<size_t>(state.max_iterations));
     size_t launched = 0;
     uint64_t allocations = 0;
+    size_t lone = 0;
+    const vx::PhysicsWorld& physics = world.GetSystem<vx::PhysicsWorld>();
     for (auto _ : state) {
         state.PauseTiming();
         size_t alive = world.FindObjectsOfType<AS_Bullet>().size();
@@ -70,12 +74,14 @@ void Level1Bullets(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         allocations += frameAllocations.Count();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        lone += physics.LoneBodies();
     }
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p95_us"] = micros[micros.size() * 95 / 100];
     state.counters["launched"] = static_cast<double>(launched);
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(micros.size());
+    state.counters["lone"] = static_cast<double>(lone) / static_cast<double>(micros.size());
 }
 
 }  // namespace

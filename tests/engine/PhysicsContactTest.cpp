@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,110 @@ TEST_F(PhysicsContactTest, GivingTheSolverOnlyWhatIsNearChangesNoMotionAndNoCont
     EXPECT_GT(near.sleeper->transform().position().z, -29.5f);  // woken and shoved by the slider
     EXPECT_LT(physics().SolidsInSolver(), static_cast<size_t>(near.solids + 2));
     EXPECT_EQ(reference->GetSystem<PhysicsWorld>().SolidsInSolver(), static_cast<size_t>(all.solids + 2));
+}
+
+// Fast bodies fired from one point, as bullets are: some fly free, one into a thick wall, one
+// through a trigger, one at a crate that went to sleep on the ground, one lobbed up under gravity.
+struct FlightScene {
+    std::vector<Entity*> dynamic;
+    Entity* wallBullet = nullptr;
+    Entity* crate = nullptr;
+    World& world;
+
+    explicit FlightScene(World& w) : world(w) {
+        Place("Ground", Vec3(0, -0.5f, 0))->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);
+        Place("Wall", Vec3(40, 5, 0))->AddComponent<BoxCollider>()->size = Vec3(10);
+        Entity* zone = Place("Zone", Vec3(0, 5, 40));
+        auto* zoneBox = zone->AddComponent<BoxCollider>();
+        zoneBox->size = Vec3(4);
+        zoneBox->isTrigger = true;
+        zone->AddComponent<ContactProbe>()->label = "Zone";
+        crate = Place("Crate", Vec3(-20, 0.6f, 0));
+        crate->AddComponent<BoxCollider>();
+        Launch(crate, 1, true, Vec3(0));
+        for (int i = 0; i < 16; ++i) {
+            const float yaw = glm::radians(22.5f * static_cast<float>(i));
+            const float speed = i % 2 ? 300.0f : 60.0f;
+            const Vec3 direction(std::cos(yaw), 0, std::sin(yaw));
+            Entity* e = Place("Bullet" + std::to_string(i), Vec3(0, 5, 0) + Vec3(0.2f * i, 0, 0.1f * i));
+            e->transform().SetRotation(Math::LookRotation(direction));  // flying along its forward axis
+            e->AddComponent<SphereCollider>()->radius = 0.05f;
+            Launch(e, 0.1f, false, direction * speed);
+            if (i == 0) wallBullet = e;
+        }
+        Entity* lob = Place("Lob", Vec3(-5, 2, -5));
+        lob->AddComponent<SphereCollider>()->radius = 0.2f;
+        Launch(lob, 1, true, Vec3(0, 30, -8));
+    }
+    Entity* Place(const std::string& name, const Vec3& at) {
+        Entity* e = world.CreateEntity(name);
+        e->transform().SetPosition(at);
+        return e;
+    }
+    void Launch(Entity* e, float mass, bool gravity, const Vec3& velocity) {
+        auto* b = e->AddComponent<RigidBody>();
+        b->mass = mass;
+        b->useGravity = gravity;
+        b->SetVelocity(velocity);
+        e->AddComponent<ContactProbe>()->label = e->name;
+        dynamic.push_back(e);
+    }
+    // Once the crate sleeps, a bullet is fired at it low over the ground.
+    void Striker() {
+        Entity* e = Place("Striker", Vec3(-20, 0.6f, 30));
+        e->AddComponent<SphereCollider>()->radius = 0.05f;
+        Launch(e, 0.1f, false, Vec3(0, 0, -60));
+    }
+};
+
+// A fast body with nothing near is kept out of Bullet's search for pairs. Every body moves, turns,
+// sleeps and reports contacts to the bit as when every body is searched at every step.
+TEST_F(PhysicsContactTest, FastBodiesAloneAreLeftOutOfThePairSearchWithoutChangingAnyResult) {
+    auto reference = std::make_unique<World>();
+    reference->time().fixedDeltaTime = kStep;
+    reference->GetSystem<PhysicsWorld>().SetLoneBodiesKeptOut(false);
+    FlightScene kept(*world), all(*reference);
+    std::vector<std::string> keptLog, allLog;
+    std::set<std::string> seen;
+    size_t mostLone = 0;
+    int crateSleptAt = -1;
+    for (int step = 0; step < 260; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (crateSleptAt < 0 && kept.crate->GetComponent<RigidBody>()->IsSleeping()) {
+            crateSleptAt = step;
+            kept.Striker();
+            all.Striker();
+        }
+        contactLog.clear();
+        world->Step(kStep);
+        keptLog = contactLog;
+        contactLog.clear();
+        reference->Step(kStep);
+        allLog = contactLog;
+        std::sort(keptLog.begin(), keptLog.end());
+        std::sort(allLog.begin(), allLog.end());
+        ASSERT_EQ(keptLog, allLog);
+        seen.insert(keptLog.begin(), keptLog.end());
+        ASSERT_EQ(kept.dynamic.size(), all.dynamic.size());
+        for (size_t i = 0; i < kept.dynamic.size(); ++i) {
+            SCOPED_TRACE(kept.dynamic[i]->name);
+            const Transform &a = kept.dynamic[i]->transform(), &b = all.dynamic[i]->transform();
+            ASSERT_EQ(a.position(), b.position());
+            ASSERT_EQ(a.rotation(), b.rotation());
+            const RigidBody *ba = kept.dynamic[i]->GetComponent<RigidBody>(), *bb = all.dynamic[i]->GetComponent<RigidBody>();
+            ASSERT_EQ(ba->velocity(), bb->velocity());
+            ASSERT_EQ(ba->angularVelocity(), bb->angularVelocity());
+            ASSERT_EQ(ba->IsSleeping(), bb->IsSleeping());
+        }
+        mostLone = std::max(mostLone, physics().LoneBodies());
+        ASSERT_EQ(reference->GetSystem<PhysicsWorld>().LoneBodies(), 0u);
+    }
+    // The scene did what it is for.
+    EXPECT_GE(mostLone, 10u);
+    EXPECT_LT(kept.wallBullet->transform().position().x, 36);  // stopped by the wall
+    EXPECT_GE(crateSleptAt, 0);
+    EXPECT_EQ(seen.count("Crate collision Striker"), 1u);
+    EXPECT_EQ(seen.count("Zone trigger Bullet4"), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+
 #include "engine/Entity.h"
 #include "engine/physics/RigidBody.h"
 
@@ -49,6 +53,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
         o.setDeactivationTime(0);
         world.addRigidBody(&o, kGroupDynamic, kMaskDynamic);
         b.inBullet = true;
+        b.lone = false;  // Bullet gave it a proxy
         ++dynamicBodies;
     }
     o.setAngularFactor(b.freeze ? 0.0f : 1.0f);
@@ -61,6 +66,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     if (!b.inWorld) return;
     Release(b);
+    b.lone = false;
     if (b.kinematic) --kinematicBodies;
     else --dynamicBodies;
     b.inWorld = false;
@@ -169,8 +175,175 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     }
     b.currentPosition = b.previousPosition = p;
     b.currentRotation = b.previousRotation = q;
-    if (b.inBullet) world.updateSingleAabb(&o);
+    UpdateBodyAabb(b);
     UpdateBodyRay(b);
+}
+
+void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {
+    if (b.inBullet && b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+}
+
+// ---------------------------------------------------------------- lone bodies
+
+// A bullet in free flight costs Bullet's broad phase a move of its box every step and a look for
+// pairs, and its solver a body of its own, though it meets nothing. A dynamic body whose reach in
+// the coming step meets no solid, trigger or other dynamic body's reach, and that shares no pair
+// with another dynamic body (which would tie the two into one island), loses its broad-phase
+// proxy until something comes near. It then has no pairs, as it would have none with its proxy:
+// Bullet's padded box of it lies within its reach (kLoneMove). Alone in its island, Bullet's step
+// would only give it its forces, integrate it and look at its sleep, and that is what
+// StepLoneBodies does, with Bullet's own calls and arithmetic, so its motion is Bullet's to the bit.
+
+void PhysicsWorld::Impl::NoteReach(const btCollisionObject& o, const Bounds& reach, bool nearSolid) {
+    Zone z;
+    z.box = reach;
+    z.nearSolid = nearSolid;
+    if (o.getUserIndex() == kBodyObject) z.body = static_cast<BodyRecord*>(o.getUserPointer());
+    // Bullet pairs by its padded boxes, which lag behind a slow body: they count as well.
+    if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        const btDbvtVolume& held = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        z.box.Grow(Bounds{Vx(held.Mins()), Vx(held.Maxs())});
+    }
+    zones.push_back(z);
+}
+
+bool PhysicsWorld::Impl::CanBeLone(const BodyRecord& b, float step) const {
+    if (b.kinematic || !b.inBullet) return false;
+    const btRigidBody& o = *b.object;
+    // Awake and staying so through the step (Bullet integrates it), no continuous collision
+    // (which sweeps through the broad phase), no turn (its box keeps its size, and its solver
+    // body has no gyroscopic term to add).
+    if (o.getActivationState() != ACTIVE_TAG || o.getCcdSquareMotionThreshold() != 0) return false;
+    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (o.getFlags() & gyroscopic) return false;
+    const btVector3& w = o.getAngularVelocity();
+    if (w.x() != 0 || w.y() != 0 || w.z() != 0) return false;
+    const btVector3& v = o.getLinearVelocity();
+    return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}) * step >= kLoneMove;
+}
+
+void PhysicsWorld::Impl::SetLone(BodyRecord& b, bool lone) {
+    btRigidBody& o = *b.object;
+    b.lone = lone;
+    if (lone) {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+        return;
+    }
+    if (o.getBroadphaseHandle()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupDynamic,
+                                                 kMaskDynamic, &dispatcher));
+}
+
+void PhysicsWorld::Impl::KeepOutLoneBodies(float step) {
+    loneBodies = 0;
+    if (!keepOutLone || holdEverything) {
+        zones.clear();
+        loneList.clear();
+        for (auto& b : bodies)
+            if (b->lone) SetLone(*b, false);
+        return;
+    }
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto* c = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!a->mergesSimulationIslands() || !c->mergesSimulationIslands()) continue;
+        for (const btCollisionObject* o : {a, c})
+            if (o->getUserIndex() == kBodyObject) static_cast<BodyRecord*>(o->getUserPointer())->pairedStep = stepCount;
+    }
+    // Zones that meet, by a sweep along x over their extents alone. The zones come in the order of
+    // Bullet's objects, which seldom changes, and move little between steps: the last step's order
+    // is sorted again from where it was, which costs a pass where a sort from scratch costs many.
+    if (sweep.size() != zones.size()) {
+        const size_t count = zones.size(), before = sweep.size();
+        std::erase_if(sweep, [count](const SweepKey& k) { return k.index >= count; });
+        for (size_t i = before; i < count; ++i) sweep.push_back({0, 0, static_cast<uint32_t>(i)});
+    }
+    for (SweepKey& k : sweep) {
+        k.lo = zones[k.index].box.lo.x;
+        k.hi = zones[k.index].box.hi.x;
+    }
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        const SweepKey k = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1].lo > k.lo; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = k;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        Zone& z = zones[sweep[i].index];
+        for (size_t j = i + 1; j < sweep.size() && sweep[j].lo <= sweep[i].hi; ++j) {
+            Zone& other = zones[sweep[j].index];
+            if (z.box.lo.y <= other.box.hi.y && z.box.hi.y >= other.box.lo.y && z.box.lo.z <= other.box.hi.z &&
+                z.box.hi.z >= other.box.lo.z)
+                z.crowded = other.crowded = true;
+        }
+    }
+    loneList.clear();
+    for (const Zone& z : zones) {
+        if (!z.body) continue;
+        BodyRecord& b = *z.body;
+        const bool lone = !z.nearSolid && !z.crowded && b.pairedStep != stepCount && CanBeLone(b, step);
+        if (lone != b.lone) SetLone(b, lone);
+        if (!lone) continue;
+        // Bullet's step leaves it alone; its sleep timer is looked at once, by StepLoneBodies.
+        b.loneDeactivation = b.object->getDeactivationTime();
+        b.object->forceActivationState(DISABLE_SIMULATION);
+        loneList.push_back(&b);
+    }
+    loneBodies = loneList.size();
+    zones.clear();
+}
+
+// What Bullet's step does for an awake body alone in its island, with no gyroscopic term: its
+// gravity as a force; the solver's velocities (plus its zero corrections) plus the force and
+// torque impulses; its integration; its sleep timer and state; forces cleared.
+void PhysicsWorld::Impl::StepLoneBodies(float step) {
+    for (BodyRecord* b : loneList) {
+        btRigidBody& o = *b->object;
+        o.forceActivationState(ACTIVE_TAG);
+        o.setDeactivationTime(b->loneDeactivation);
+        o.applyGravity();
+        const btVector3 forceImpulse = o.getTotalForce() * o.getInvMass() * step;
+        const btVector3 torqueImpulse = o.getTotalTorque() * o.getInvInertiaTensorWorld() * step;
+        btVector3 v = o.getLinearVelocity(), w = o.getAngularVelocity();
+        v += btVector3(0, 0, 0);
+        w += btVector3(0, 0, 0);
+        o.setLinearVelocity(v + forceImpulse);
+        o.setAngularVelocity(w + torqueImpulse);
+        o.setHitFraction(1);
+        // Without a turn Bullet's integration moves the origin by velocity x step (the same two
+        // float operations here) and rebuilds the basis through a quaternion, a fixed function of
+        // the basis alone: once it gave back the very basis it was given, it does again.
+        const btTransform& at = o.getWorldTransform();
+        btTransform next;
+        if (b->steadyBasisKnown && at.getBasis() == b->steadyBasis) {
+            next = btTransform(at.getBasis(), at.getOrigin() + o.getLinearVelocity() * step);
+        } else {
+            o.predictIntegratedTransform(step, next);
+            b->steadyBasisKnown = next.getBasis() == at.getBasis();
+            b->steadyBasis = next.getBasis();
+        }
+        o.proceedToTransform(next);
+        o.updateDeactivation(step);
+        if (o.wantsSleeping()) {
+            if (o.getActivationState() == ACTIVE_TAG) o.setActivationState(WANTS_DEACTIVATION);
+            if (o.getActivationState() == ISLAND_SLEEPING) {
+                o.setAngularVelocity(btVector3(0, 0, 0));
+                o.setLinearVelocity(btVector3(0, 0, 0));
+            }
+        } else if (o.getActivationState() != DISABLE_DEACTIVATION) {
+            o.setActivationState(ACTIVE_TAG);
+        }
+        o.clearForces();
+    }
+    loneList.clear();
 }
 
 void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {

@@ -59,15 +59,20 @@ void PhysicsWorld::Impl::AdmitNear(float step) {
         const btCollisionObject* o = objects[i];
         if (o->isKinematicObject()) continue;
         const Bounds reach = ReachOf(*o, step);
+        bool nearSolid = false;
         settledTree.Overlap(reach, [&](uint32_t slot) {
-            if (settledItems[slot].on) Admit(*settledColliders[slot]);
+            if (!settledItems[slot].on) return;
+            Admit(*settledColliders[slot]);
+            nearSolid = true;
         });
-        if (!moversToAdmit) continue;
-        moverTree.Overlap(reach, [&](uint32_t slot) {
-            if (const btCollisionObject* m = moverObjects[slot]) AdmitObject(m);
-        });
-        for (size_t k = 0; k < freshMovers.size(); ++k)
-            if (Meet(freshBounds[k], reach)) AdmitObject(freshMovers[k]);
+        if (moversToAdmit) {
+            moverTree.Overlap(reach, [&](uint32_t slot) {
+                if (const btCollisionObject* m = moverObjects[slot]) nearSolid |= AdmitObject(m);
+            });
+            for (size_t k = 0; k < freshMovers.size(); ++k)
+                if (Meet(freshBounds[k], reach)) nearSolid |= AdmitObject(freshMovers[k]);
+        }
+        NoteReach(*o, reach, nearSolid);
     }
     for (size_t i = 0; i < admitted.size();) {
         const Admitted a = admitted[i];
@@ -82,9 +87,15 @@ void PhysicsWorld::Impl::AdmitNear(float step) {
     RecordKinematicMoves(step);
 }
 
-void PhysicsWorld::Impl::AdmitObject(const btCollisionObject* o) {
-    if (o->getUserIndex() == kColliderObject) Admit(*static_cast<ColliderRecord*>(o->getUserPointer()));
-    else if (o->getUserIndex() == kBodyObject) Admit(*static_cast<BodyRecord*>(o->getUserPointer()));
+bool PhysicsWorld::Impl::AdmitObject(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject) {
+        Admit(*static_cast<ColliderRecord*>(o->getUserPointer()));
+        return true;
+    }
+    if (o->getUserIndex() != kBodyObject) return false;
+    auto& b = *static_cast<BodyRecord*>(o->getUserPointer());
+    Admit(b);
+    return b.kinematic;
 }
 
 void PhysicsWorld::Impl::Admit(ColliderRecord& c) {

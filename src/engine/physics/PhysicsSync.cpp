@@ -272,7 +272,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         if (UpdateRelative(c) && !c.owner->membersDirty && c.childIndex >= 0 && c.owner->object) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
             c.owner->localBoundsValid = false;
-            if (c.owner->inBullet) world.updateSingleAabb(c.owner->object.get());
+            UpdateBodyAabb(*c.owner);
             MoverMoved(*c.owner);
         }
     }

@@ -103,7 +103,9 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
         b->activeBeforeStep = !b->kinematic && b->object->isActive();
     }
     impl.AdmitNear(step);
+    impl.KeepOutLoneBodies(step);
     impl.world.stepSimulation(step, 0, step);
+    impl.StepLoneBodies(step);
     impl.BalanceTrees();
     impl.quietTransforms = true;
     for (auto& b : impl.bodies) {
@@ -144,6 +146,8 @@ PhysicsWorld::RayTreeCounts PhysicsWorld::RayTrees() const {
 
 void PhysicsWorld::SetSolverHoldsEverything(bool on) { impl_->holdEverything = on; }
 size_t PhysicsWorld::SolidsInSolver() const { return impl_->admitted.size(); }
+void PhysicsWorld::SetLoneBodiesKeptOut(bool on) { impl_->keepOutLone = on; }
+size_t PhysicsWorld::LoneBodies() const { return impl_->loneBodies; }
 
 // ---------------------------------------------------------------- registration
 

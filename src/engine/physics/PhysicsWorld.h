@@ -71,6 +71,12 @@ public:
     void SetSolverHoldsEverything(bool on);
     // Solids the contact solver holds besides dynamic bodies and triggers (for tests and benchmarks).
     size_t SolidsInSolver() const;
+    // A fast dynamic body with nothing it can meet within reach of its next step (a bullet in
+    // free flight) is kept out of the contact solver's search for pairs; Bullet still moves it.
+    // Off: every dynamic body is searched at every step, as a reference for tests.
+    void SetLoneBodiesKeptOut(bool on);
+    // Dynamic bodies kept out of the search for pairs now (for tests and benchmarks).
+    size_t LoneBodies() const;
     size_t Collider2DCount() const { return colliders2D_.size(); }
 
     // --- for the components ---

@@ -70,6 +70,11 @@ inline constexpr int kRefitsPerBuild = 240;
 // from all of them.
 inline constexpr float kNearMargin = 0.5f;
 inline constexpr uint64_t kFarSteps = 30;
+// A dynamic body is kept out of Bullet's search for pairs only while it moves at least this far
+// a step along some axis: Bullet then renews its padded broad-phase box (the bounds plus 0.05)
+// at every step, so that box never reaches beyond the body's reach (ReachOf) and no pair Bullet
+// would have made for it is missed.
+inline constexpr float kLoneMove = 0.1f;
 
 // Keeps a collider out of contact with the body it belongs to.
 struct OwnerFilter : btOverlapFilterCallback {
@@ -83,11 +88,14 @@ struct OwnerFilter : btOverlapFilterCallback {
     }
 };
 
-// Bullet's world with two passes over the moving bodies cut short where they change nothing: its
+// Bullet's world with passes over the moving bodies cut short where they change nothing: its
 // damping, which multiplies the velocities by a power of one while the bodies' damping is zero
 // (drag is ours, applied after the step; no body uses Bullet's additional damping), and the look
 // for continuous-collision contacts, which predicts each body's next placement only to compare
 // the move with a motion threshold that no body sets.
+// A lone body (Impl::KeepOutLoneBodies) has no broad-phase proxy, so it has no pairs, and it is
+// switched out of the simulation for the step (Impl::StepLoneBodies steps it as Bullet would):
+// its bounds are not updated, and the placement predicted for them is not worked out either.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
@@ -97,7 +105,14 @@ protected:
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(step);
+            if (!body->getBroadphaseHandle()) continue;
             body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+        }
+    }
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if ((m_forceUpdateAllAabbs || o->isActive()) && o->getBroadphaseHandle()) updateSingleAabb(o);
         }
     }
     void createPredictiveContacts(btScalar step) override {
@@ -239,6 +254,13 @@ struct BodyRecord {
     TransformWatch* watch = nullptr;
     int32_t moverSlot = -1;  // in the mover tree, or -1
     bool activeBeforeStep = false;
+    // Kept out of Bullet's search for pairs (no broad-phase proxy) while nothing is near it.
+    bool lone = false;
+    uint64_t pairedStep = 0;  // the last step it shared a pair with another dynamic body
+    float loneDeactivation = 0;  // Bullet's deactivation time, kept while Bullet's step skips it
+    // A basis that Bullet's integration without a turn gives back unchanged (StepLoneBodies).
+    btMatrix3x3 steadyBasis = btMatrix3x3::getIdentity();
+    bool steadyBasisKnown = false;
     // Settings last given to Bullet (validated).
     float mass = 1;
     float drag = 0;
@@ -384,6 +406,24 @@ struct PhysicsWorld::Impl {
     bool holdEverything = false;  // admit every solid at every step (a reference for tests)
     std::vector<BodyRecord*> kinematicMoves;  // kinematic bodies moved since the last step
 
+    // Each step, where every dynamic body and trigger in Bullet can reach (NoteReach), for the
+    // look at which dynamic bodies are alone (KeepOutLoneBodies).
+    struct Zone {
+        physics::Bounds box;
+        BodyRecord* body = nullptr;  // null: a trigger
+        bool nearSolid = false;      // its reach met a solid (AdmitNear)
+        bool crowded = false;        // it met another zone
+    };
+    std::vector<Zone> zones;
+    struct SweepKey {
+        float lo, hi;  // along x
+        uint32_t index;
+    };
+    std::vector<SweepKey> sweep;
+    std::vector<BodyRecord*> loneList;  // this step's lone bodies
+    bool keepOutLone = true;
+    size_t loneBodies = 0;
+
     // What changed since the last placement update: transforms report here as they change
     // (TransformChanged), so an update visits only these, not every collider.
     std::vector<ColliderRecord*> queuedColliders;
@@ -411,6 +451,13 @@ struct PhysicsWorld::Impl {
     void MarkMembersDirty(BodyRecord& b);
     void ApplyPending(BodyRecord& b, float dt);
     void AfterStep(BodyRecord& b, float dt);
+    void NoteReach(const btCollisionObject& o, const physics::Bounds& reach, bool nearSolid);
+    void KeepOutLoneBodies(float step);
+    void StepLoneBodies(float step);
+    bool CanBeLone(const BodyRecord& b, float step) const;
+    void SetLone(BodyRecord& b, bool lone);
+    // Bullet's bounds of a body, where it has a broad-phase proxy to hold them.
+    void UpdateBodyAabb(BodyRecord& b);
 
     // bringing colliders and bodies up to date (PhysicsSync.cpp)
     void WakeAround(const btCollisionObject* object);
@@ -473,7 +520,7 @@ struct PhysicsWorld::Impl {
 
     // what Bullet holds (PhysicsNearby.cpp)
     void AdmitNear(float step);
-    void AdmitObject(const btCollisionObject* o);
+    bool AdmitObject(const btCollisionObject* o);  // false: a dynamic body, which is not admitted
     void Admit(ColliderRecord& c);
     void Admit(BodyRecord& b);
     void Release(ColliderRecord& c);
