@@ -42,7 +42,7 @@ const AnimatorController* Animator::Ctrl() {
     timedFromAny_ = false;
     if (ctrl_) {
         bindings_.resize(ctrl_->states.size());
-        bindingLoaded_.assign(ctrl_->states.size(), false);
+        bindingLoaded_.assign(ctrl_->states.size(), 0);
         auto timed = [](const std::vector<AnimatorTransition>& list) {
             return std::any_of(list.begin(), list.end(), [](const AnimatorTransition& t) { return t.hasExitTime; });
         };
@@ -238,7 +238,7 @@ void Animator::ApplyPose() {
     const AnimatorState& s = ctrl_->states[state_];
     if (s.clip.empty()) return;
     if (!bindingLoaded_[state_]) {
-        bindingLoaded_[state_] = true;
+        bindingLoaded_[state_] = 1;
         bindings_[state_].Bind(world().GetSystem<AnimationSystem>().Clip(s.clip, false));
     }
     ClipBinding& b = bindings_[state_];
