@@ -34,14 +34,14 @@ bool ParseWrap(const std::string& s, WrapMode& out) {
 }
 
 // Index of the last key at or before t.
-size_t KeyAt(const ClipKey* keys, size_t count, float t) {
+[[gnu::noinline]] size_t KeyAt(const ClipKey* keys, size_t count, float t) {
     const ClipKey* it = std::upper_bound(keys, keys + count, t, [](float v, const ClipKey& k) { return v < k.t; });
     return it == keys ? 0 : static_cast<size_t>(it - keys) - 1;
 }
 
 // Linear between keys, held before the first and after the last; the key search starts at
 // `cursor`, which is left on the key found.
-inline Vec3 SampleKeys(const ClipKey* keys, size_t count, float t, size_t& cursor) {
+[[gnu::always_inline]] inline Vec3 SampleKeys(const ClipKey* keys, size_t count, float t, size_t& cursor) {
     // Written so that a NaN time takes the first key rather than a search past the end.
     if (!(t > keys[0].t)) return keys[0].value;
     if (t >= keys[count - 1].t) return keys[count - 1].value;
@@ -227,26 +227,34 @@ unsigned char Turning(const ClipChannel& ch) {
 }
 }  // namespace
 
-Quat EulerTurning(const Vec3& d, unsigned turning) {
-    if (turning != 0 && (turning & (turning - 1)) == 0) {
-        // About one axis the identities' products leave (cos, sin on that axis, +0 on the others),
-        // a sine of -0 made +0 (the cosine of a finite half angle is never 0).
-        const int axis = turning == 1u ? 0 : turning == 2u ? 1 : 2;
-        const float half = d[axis] * Math::kDeg2Rad * 0.5f;
-        if (std::isfinite(half)) {
-            const float s = std::sin(half);
-            Quat q(std::cos(half), 0.0f, 0.0f, 0.0f);
-            q[axis] = s == 0 ? 0.0f : s;
-            return q;
-        }
-    }
-    // Math::Euler's product with its unturned factors as the identity, which is what the angle
-    // +0 gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
+namespace {
+// Math::Euler's product with its unturned factors as the identity, which is what the angle +0
+// gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
+[[gnu::noinline]] Quat TurningProduct(const Vec3& d, unsigned turning) {
     const Quat y = turning & 2u ? glm::angleAxis(d.y * Math::kDeg2Rad, Math::kUp) : Math::kIdentity;
     const Quat x = turning & 1u ? glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight) : Math::kIdentity;
     const Quat z = turning & 4u ? glm::angleAxis(d.z * Math::kDeg2Rad, Math::kForward) : Math::kIdentity;
     return y * x * z;
 }
+
+// About one axis the identities' products leave (cos, sin on that axis, +0 on the others), a
+// sine of -0 made +0 (the cosine of a finite half angle is never 0).
+inline Quat Turned(const Vec3& d, unsigned turning) {
+    const int axis = turning == 1u ? 0 : turning == 2u ? 1 : turning == 4u ? 2 : -1;
+    if (axis >= 0) {
+        const float half = d[axis] * Math::kDeg2Rad * 0.5f;
+        if (std::isfinite(half)) {
+            float s = std::sin(half);
+            const float c = std::cos(half);
+            if (s == 0) s = 0;
+            return axis == 0 ? Quat(c, s, 0, 0) : axis == 1 ? Quat(c, 0, s, 0) : Quat(c, 0, 0, s);
+        }
+    }
+    return TurningProduct(d, turning);
+}
+}  // namespace
+
+Quat EulerTurning(const Vec3& d, unsigned turning) { return Turned(d, turning); }
 
 const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     if (resolved_ || !clip_) return targets_;
@@ -298,8 +306,8 @@ void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value)
     }
 }
 
-void ClipBinding::Turn(Transform& transform, Slot& slot, const Vec3& angles) {
-    transform.SetLocalRotation(EulerTurning(angles, slot.turning));
+inline void ClipBinding::Turn(Transform& transform, Slot& slot, const Vec3& angles) {
+    transform.SetLocalRotation(Turned(angles, slot.turning));
     slot.valid = true;
     slot.value = angles;
     slot.rotation = transform.localRotation();

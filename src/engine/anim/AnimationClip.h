@@ -94,7 +94,7 @@ private:
     };
     void TakePointers();
     // Turns the bone to `angles` and remembers what it then holds.
-    static void Turn(Transform& transform, Slot& slot, const Vec3& angles);
+    [[gnu::always_inline]] static void Turn(Transform& transform, Slot& slot, const Vec3& angles);
 
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Handle<Entity>> targets_;

@@ -204,11 +204,15 @@ bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool 
     return false;
 }
 
+void Animator::WarnStandingStill() {
+    if (warned_.insert("(speed)").second)
+        Log::Warning("Animator on '{}': speed {} gives no finite time; the state's time stands still",
+                     entity()->Path(), speed);
+}
+
 void Animator::Advance(double passes) {
-    if (!std::isfinite(passes)) {
-        if (warned_.insert("(speed)").second)
-            Log::Warning("Animator on '{}': speed {} gives no finite time; the state's time stands still",
-                         entity()->Path(), speed);
+    if (!std::isfinite(passes)) [[unlikely]] {
+        WarnStandingStill();
         return;
     }
     // Past this the float normalizedTime() could no longer tell passes apart anyway.

@@ -64,6 +64,7 @@ private:
     bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState, bool timedOnly);
     void Enter(int state);
     void Advance(double passes);
+    [[gnu::noinline]] void WarnStandingStill();
     void ApplyPose();
 
     std::shared_ptr<const AnimatorController> ctrl_;
