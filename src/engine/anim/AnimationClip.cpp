@@ -281,7 +281,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
         switch (ch.property) {
             case ClipProperty::LocalPosition: slot.kind = still ? Kind::HeldPosition : Kind::Position; break;
             case ClipProperty::LocalScale: slot.kind = still ? Kind::HeldScale : Kind::Scale; break;
-            default: slot.kind = still ? Kind::HeldTurn : Kind::Turn; break;
+            default: slot.kind = still ? Kind::FirstHeldTurn : Kind::Turn; break;
         }
         if (still) slot.value = ch.keys.front().value;
     }
@@ -320,38 +320,45 @@ void ClipBinding::Apply(Entity& root, float t) {
     for (Slot& slot : slots_) {
         Transform* tr = slot.transform;
         if (!tr) continue;
-        switch (slot.kind) {
-            case Kind::HeldPosition:
-                if (Same(tr->localPosition(), slot.value)) continue;
-                tr->SetLocalPosition(slot.value);
-                break;
-            case Kind::HeldScale:
-                if (Same(tr->localScale(), slot.value)) continue;
-                tr->SetLocalScale(slot.value);
-                break;
-            case Kind::HeldTurn:
-                // The bone may have been turned since.
-                if (slot.valid && Same(tr->localRotation(), slot.rotation)) continue;
-                Turn(*tr, slot, slot.value);
-                break;
-            case Kind::Position: {
-                const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                if (Same(tr->localPosition(), value)) continue;
-                tr->SetLocalPosition(value);
-                break;
-            }
-            case Kind::Scale: {
-                const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                if (Same(tr->localScale(), value)) continue;
-                tr->SetLocalScale(value);
-                break;
-            }
-            case Kind::Turn: {
-                const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                // The same angles give the same rotation; the bone may have been turned since.
-                if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
-                Turn(*tr, slot, value);
-                break;
+        if (slot.kind == Kind::HeldTurn) {
+            // Most of a figure's channels: a held turn posed before, checked against the bone,
+            // which may have been turned since.
+            if (Same(tr->localRotation(), slot.rotation)) continue;
+            Turn(*tr, slot, slot.value);
+        } else {
+            switch (slot.kind) {
+                case Kind::HeldPosition:
+                    if (Same(tr->localPosition(), slot.value)) continue;
+                    tr->SetLocalPosition(slot.value);
+                    break;
+                case Kind::HeldScale:
+                    if (Same(tr->localScale(), slot.value)) continue;
+                    tr->SetLocalScale(slot.value);
+                    break;
+                case Kind::HeldTurn:
+                case Kind::FirstHeldTurn:
+                    Turn(*tr, slot, slot.value);
+                    slot.kind = Kind::HeldTurn;
+                    break;
+                case Kind::Position: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    if (Same(tr->localPosition(), value)) continue;
+                    tr->SetLocalPosition(value);
+                    break;
+                }
+                case Kind::Scale: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    if (Same(tr->localScale(), value)) continue;
+                    tr->SetLocalScale(value);
+                    break;
+                }
+                case Kind::Turn: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    // The same angles give the same rotation; the bone may have been turned since.
+                    if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
+                    Turn(*tr, slot, value);
+                    break;
+                }
             }
         }
         // A write runs no game code, but the transform's watcher might end an object.

@@ -69,8 +69,9 @@ public:
 
 private:
     // What a vector channel does each frame. A held channel (every key the same value) only puts
-    // its value back when the bone lost it; a moving one samples its keys.
-    enum class Kind : unsigned char { HeldPosition, HeldScale, HeldTurn, Position, Scale, Turn };
+    // its value back when the bone lost it; a moving one samples its keys. A held turn is written
+    // once (FirstHeldTurn) before it is compared with what the bone holds.
+    enum class Kind : unsigned char { HeldTurn, FirstHeldTurn, HeldPosition, HeldScale, Position, Scale, Turn };
     // One vector channel with a target, with what it last wrote, so that a value the target
     // already holds is not written again (a write marks the bone's tree changed and turns Euler
     // angles into a rotation). Laid out for the frame's walk: the keys are read in place.
