@@ -34,9 +34,26 @@ bool ParseWrap(const std::string& s, WrapMode& out) {
 }
 
 // Index of the last key at or before t.
-size_t KeyAt(const std::vector<ClipKey>& keys, float t) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.t; });
-    return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
+[[gnu::noinline]] size_t KeyAt(const ClipKey* keys, size_t count, float t) {
+    const ClipKey* it = std::upper_bound(keys, keys + count, t, [](float v, const ClipKey& k) { return v < k.t; });
+    return it == keys ? 0 : static_cast<size_t>(it - keys) - 1;
+}
+
+// Linear between keys, held before the first and after the last; the key search starts at
+// `cursor`, which is left on the key found.
+[[gnu::always_inline]] inline Vec3 SampleKeys(const ClipKey* keys, size_t count, float t, size_t& cursor) {
+    // Written so that a NaN time takes the first key rather than a search past the end.
+    if (!(t > keys[0].t)) return keys[0].value;
+    if (t >= keys[count - 1].t) return keys[count - 1].value;
+    // The key KeyAt finds is the one whose successor lies past t; try the last one and the next.
+    auto fits = [&](size_t i) { return i + 1 < count && keys[i].t <= t && t < keys[i + 1].t; };
+    size_t i = cursor;
+    if (!fits(i) && !fits(++i)) i = KeyAt(keys, count, t);
+    cursor = i;
+    const ClipKey& a = keys[i];
+    const ClipKey& b = keys[i + 1];
+    const float span = b.t - a.t;
+    return span > 0 ? a.value + (b.value - a.value) * ((t - a.t) / span) : b.value;
 }
 
 bool ReadKey(const Json& kj, ClipProperty property, float length, ClipKey& key, DataCheck& check,
@@ -126,23 +143,12 @@ Vec3 ClipChannel::SampleVector(float t) const {
 }
 
 Vec3 ClipChannel::SampleVector(float t, size_t& cursor) const {
-    // Written so that a NaN time takes the first key rather than a search past the end.
-    if (!(t > keys.front().t)) return keys.front().value;
-    if (t >= keys.back().t) return keys.back().value;
-    // The key KeyAt finds is the one whose successor lies past t; try the last one and the next.
-    auto fits = [&](size_t i) { return i + 1 < keys.size() && keys[i].t <= t && t < keys[i + 1].t; };
-    size_t i = cursor;
-    if (!fits(i) && !fits(++i)) i = KeyAt(keys, t);
-    cursor = i;
-    const ClipKey& a = keys[i];
-    const ClipKey& b = keys[i + 1];
-    const float span = b.t - a.t;
-    return span > 0 ? a.value + (b.value - a.value) * ((t - a.t) / span) : b.value;
+    return SampleKeys(keys.data(), keys.size(), t, cursor);
 }
 
 bool ClipChannel::SampleActive(float t) const {
     if (!(t > keys.front().t)) return keys.front().active;
-    return keys[KeyAt(keys, t)].active;
+    return keys[KeyAt(keys.data(), keys.size(), t)].active;
 }
 
 float AnimationClip::WrapTime(double time) const {
@@ -221,42 +227,64 @@ unsigned char Turning(const ClipChannel& ch) {
 }
 }  // namespace
 
-Quat EulerTurning(const Vec3& d, unsigned turning) {
-    if (turning == 1u && std::isfinite(d.x)) {
-        // About x alone the identities' products leave (cos, sin, +0, +0), a sine of -0 made +0
-        // (the cosine of a finite half angle is never 0).
-        const Quat x = glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight);
-        return Quat(x.w, x.x == 0 ? 0.0f : x.x, 0.0f, 0.0f);
-    }
-    // Math::Euler's product with its unturned factors as the identity, which is what the angle
-    // +0 gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
+namespace {
+// Math::Euler's product with its unturned factors as the identity, which is what the angle +0
+// gives them (cos 0 = 1, sin 0 = +0): the same value bit for bit, with fewer sines.
+[[gnu::noinline]] Quat TurningProduct(const Vec3& d, unsigned turning) {
     const Quat y = turning & 2u ? glm::angleAxis(d.y * Math::kDeg2Rad, Math::kUp) : Math::kIdentity;
     const Quat x = turning & 1u ? glm::angleAxis(d.x * Math::kDeg2Rad, Math::kRight) : Math::kIdentity;
     const Quat z = turning & 4u ? glm::angleAxis(d.z * Math::kDeg2Rad, Math::kForward) : Math::kIdentity;
     return y * x * z;
 }
 
+// About one axis the identities' products leave (cos, sin on that axis, +0 on the others), a
+// sine of -0 made +0 (the cosine of a finite half angle is never 0).
+inline Quat Turned(const Vec3& d, unsigned turning) {
+    const int axis = turning == 1u ? 0 : turning == 2u ? 1 : turning == 4u ? 2 : -1;
+    if (axis >= 0) {
+        const float half = d[axis] * Math::kDeg2Rad * 0.5f;
+        if (std::isfinite(half)) {
+            float s = std::sin(half);
+            const float c = std::cos(half);
+            if (s == 0) s = 0;
+            return axis == 0 ? Quat(c, s, 0, 0) : axis == 1 ? Quat(c, 0, s, 0) : Quat(c, 0, 0, s);
+        }
+    }
+    return TurningProduct(d, turning);
+}
+}  // namespace
+
+Quat EulerTurning(const Vec3& d, unsigned turning) { return Turned(d, turning); }
+
 const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     if (resolved_ || !clip_) return targets_;
     resolved_ = true;
     targets_.clear();
     slots_.clear();
-    std::vector<Slot> actives;
+    actives_.clear();
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
             Log::Error("clip '{}' on '{}': no entity at '{}'; that channel does nothing", clip_->name, root.Path(), ch.path);
         targets_.emplace_back(target);
         if (!target) continue;
-        Slot& slot = (ch.property == ClipProperty::Active ? actives : slots_).emplace_back();
+        const bool still = HoldsStill(ch);
+        if (ch.property == ClipProperty::Active) {
+            actives_.push_back({target, &ch, still});
+            continue;
+        }
+        Slot& slot = slots_.emplace_back();
         slot.target = target;
-        slot.channel = &ch;
-        slot.property = ch.property;
-        slot.still = HoldsStill(ch);
+        slot.keys = ch.keys.data();
+        slot.count = ch.keys.size();
         slot.turning = Turning(ch);
+        switch (ch.property) {
+            case ClipProperty::LocalPosition: slot.kind = still ? Kind::HeldPosition : Kind::Position; break;
+            case ClipProperty::LocalScale: slot.kind = still ? Kind::HeldScale : Kind::Scale; break;
+            default: slot.kind = still ? Kind::FirstHeldTurn : Kind::Turn; break;
+        }
+        if (still) slot.value = ch.keys.front().value;
     }
-    vectors_ = slots_.size();
-    slots_.insert(slots_.end(), actives.begin(), actives.end());
     TakePointers();
     return targets_;
 }
@@ -278,51 +306,76 @@ void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value)
     }
 }
 
+inline void ClipBinding::Turn(Transform& transform, Slot& slot, const Vec3& angles) {
+    transform.SetLocalRotation(Turned(angles, slot.turning));
+    slot.valid = true;
+    slot.value = angles;
+    slot.rotation = transform.localRotation();
+}
+
 void ClipBinding::Apply(Entity& root, float t) {
     if (!clip_) return;
     if (!resolved_) Targets(root);
     if (ObjectsDestroyed() != pointersAt_) TakePointers();
-    for (size_t i = 0; i < vectors_; ++i) {
-        Slot& slot = slots_[i];
+    for (Slot& slot : slots_) {
         Transform* tr = slot.transform;
         if (!tr) continue;
-        const ClipChannel& ch = *slot.channel;
-        const Vec3 value = slot.still ? ch.keys.front().value : ch.SampleVector(t, slot.cursor);
-        switch (slot.property) {
-            case ClipProperty::LocalPosition:
-                if (Same(tr->localPosition(), value)) continue;
-                tr->SetLocalPosition(value);
-                break;
-            case ClipProperty::LocalScale:
-                if (Same(tr->localScale(), value)) continue;
-                tr->SetLocalScale(value);
-                break;
-            case ClipProperty::LocalEulerAngles:
-                // The same angles give the same rotation; the bone may have been turned since.
-                if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
-                tr->SetLocalRotation(EulerTurning(value, slot.turning));
-                slot.valid = true;
-                slot.value = value;
-                slot.rotation = tr->localRotation();
-                break;
-            case ClipProperty::Active: continue;
+        if (slot.kind == Kind::HeldTurn) {
+            // Most of a figure's channels: a held turn posed before, checked against the bone,
+            // which may have been turned since.
+            if (Same(tr->localRotation(), slot.rotation)) continue;
+            Turn(*tr, slot, slot.value);
+        } else {
+            switch (slot.kind) {
+                case Kind::HeldPosition:
+                    if (Same(tr->localPosition(), slot.value)) continue;
+                    tr->SetLocalPosition(slot.value);
+                    break;
+                case Kind::HeldScale:
+                    if (Same(tr->localScale(), slot.value)) continue;
+                    tr->SetLocalScale(slot.value);
+                    break;
+                case Kind::HeldTurn:
+                case Kind::FirstHeldTurn:
+                    Turn(*tr, slot, slot.value);
+                    slot.kind = Kind::HeldTurn;
+                    break;
+                case Kind::Position: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    if (Same(tr->localPosition(), value)) continue;
+                    tr->SetLocalPosition(value);
+                    break;
+                }
+                case Kind::Scale: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    if (Same(tr->localScale(), value)) continue;
+                    tr->SetLocalScale(value);
+                    break;
+                }
+                case Kind::Turn: {
+                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
+                    // The same angles give the same rotation; the bone may have been turned since.
+                    if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
+                    Turn(*tr, slot, value);
+                    break;
+                }
+            }
         }
         // A write runs no game code, but the transform's watcher might end an object.
         if (ObjectsDestroyed() != pointersAt_) TakePointers();
     }
-    const size_t actives = slots_.size() - vectors_;
-    if (actives == 0) return;
+    if (actives_.empty()) return;
     // Active flags go last, after every vector property; a figure has a few at most.
     constexpr size_t kInline = 8;
     std::pair<Handle<Entity>, bool> inlineList[kInline];
     std::vector<std::pair<Handle<Entity>, bool>> longList;
+    const size_t actives = actives_.size();
     if (actives > kInline) longList.reserve(actives);
     size_t count = 0;
-    for (size_t i = vectors_; i < slots_.size(); ++i) {
-        const Slot& slot = slots_[i];
-        const bool active = slot.still ? slot.channel->keys.front().active : slot.channel->SampleActive(t);
-        if (actives > kInline) longList.emplace_back(slot.target, active);
-        else inlineList[count++] = {slot.target, active};
+    for (const Active& a : actives_) {
+        const bool active = a.still ? a.channel->keys.front().active : a.channel->SampleActive(t);
+        if (actives > kInline) longList.emplace_back(a.target, active);
+        else inlineList[count++] = {a.target, active};
     }
     if (actives > kInline) ApplyActiveChannels(longList);
     else ApplyActiveChannels({inlineList, count});

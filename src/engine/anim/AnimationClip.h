@@ -68,30 +68,40 @@ public:
     void Apply(Entity& root, float t);
 
 private:
-    // One channel with a target, with what it last wrote, so that a value the target already holds
-    // is not written again (a write marks the bone's tree changed and turns Euler angles into a
-    // rotation).
+    // What a vector channel does each frame. A held channel (every key the same value) only puts
+    // its value back when the bone lost it; a moving one samples its keys. A held turn is written
+    // once (FirstHeldTurn) before it is compared with what the bone holds.
+    enum class Kind : unsigned char { HeldTurn, FirstHeldTurn, HeldPosition, HeldScale, Position, Scale, Turn };
+    // One vector channel with a target, with what it last wrote, so that a value the target
+    // already holds is not written again (a write marks the bone's tree changed and turns Euler
+    // angles into a rotation). Laid out for the frame's walk: the keys are read in place.
     struct Slot {
-        Handle<Entity> target;
         Transform* transform = nullptr;  // the target's, while no object was destroyed since
-        const ClipChannel* channel = nullptr;
-        ClipProperty property = ClipProperty::LocalPosition;
-        // Every key holds the same value, so any time samples the first key.
-        bool still = false;
+        const ClipKey* keys = nullptr;
+        size_t count = 0;
+        size_t cursor = 0;
+        Kind kind = Kind::Position;
         // Euler angles: the axes not +0 in some key (x 1, y 2, z 4); the others turn by nothing.
         unsigned char turning = 7;
-        bool valid = false;
-        size_t cursor = 0;
-        Vec3 value{0};
+        bool valid = false;  // value and rotation hold what the last write left
+        Vec3 value{0};       // a held channel's value; the angles last turned to
         Quat rotation{1, 0, 0, 0};
+        Handle<Entity> target;
+    };
+    struct Active {
+        Handle<Entity> target;
+        const ClipChannel* channel = nullptr;
+        bool still = false;
     };
     void TakePointers();
+    // Turns the bone to `angles` and remembers what it then holds.
+    [[gnu::always_inline]] static void Turn(Transform& transform, Slot& slot, const Vec3& angles);
 
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Handle<Entity>> targets_;
-    std::vector<Slot> slots_;  // vector properties in clip order, then active flags in clip order
-    size_t vectors_ = 0;       // slots before the active flags
-    uint64_t pointersAt_ = 0;  // ObjectsDestroyed() when the transforms were taken
+    std::vector<Slot> slots_;      // vector properties in clip order
+    std::vector<Active> actives_;  // active flags in clip order, set after the vector properties
+    uint64_t pointersAt_ = 0;      // ObjectsDestroyed() when the transforms were taken
     bool resolved_ = false;
 };
 

@@ -42,7 +42,7 @@ const AnimatorController* Animator::Ctrl() {
     timedFromAny_ = false;
     if (ctrl_) {
         bindings_.resize(ctrl_->states.size());
-        bindingLoaded_.assign(ctrl_->states.size(), false);
+        bindingLoaded_.assign(ctrl_->states.size(), 0);
         auto timed = [](const std::vector<AnimatorTransition>& list) {
             return std::any_of(list.begin(), list.end(), [](const AnimatorTransition& t) { return t.hasExitTime; });
         };
@@ -204,11 +204,15 @@ bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool 
     return false;
 }
 
+void Animator::WarnStandingStill() {
+    if (warned_.insert("(speed)").second)
+        Log::Warning("Animator on '{}': speed {} gives no finite time; the state's time stands still",
+                     entity()->Path(), speed);
+}
+
 void Animator::Advance(double passes) {
-    if (!std::isfinite(passes)) {
-        if (warned_.insert("(speed)").second)
-            Log::Warning("Animator on '{}': speed {} gives no finite time; the state's time stands still",
-                         entity()->Path(), speed);
+    if (!std::isfinite(passes)) [[unlikely]] {
+        WarnStandingStill();
         return;
     }
     // Past this the float normalizedTime() could no longer tell passes apart anyway.
@@ -238,7 +242,7 @@ void Animator::ApplyPose() {
     const AnimatorState& s = ctrl_->states[state_];
     if (s.clip.empty()) return;
     if (!bindingLoaded_[state_]) {
-        bindingLoaded_[state_] = true;
+        bindingLoaded_[state_] = 1;
         bindings_[state_].Bind(world().GetSystem<AnimationSystem>().Clip(s.clip, false));
     }
     ClipBinding& b = bindings_[state_];

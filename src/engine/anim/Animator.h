@@ -64,6 +64,7 @@ private:
     bool TryTransitions(const std::vector<AnimatorTransition>& list, bool anyState, bool timedOnly);
     void Enter(int state);
     void Advance(double passes);
+    [[gnu::noinline]] void WarnStandingStill();
     void ApplyPose();
 
     std::shared_ptr<const AnimatorController> ctrl_;
@@ -71,8 +72,9 @@ private:
     bool loadTried_ = false;
     std::vector<Value> values_;
     std::vector<ClipBinding> bindings_;  // per state
-    std::vector<bool> bindingLoaded_;
-    std::vector<bool> timedFrom_;  // per state: it has a transition with an exit time
+    // Per state, a byte each (read every frame; a bit vector's index arithmetic costs more).
+    std::vector<unsigned char> bindingLoaded_;
+    std::vector<unsigned char> timedFrom_;  // the state has a transition with an exit time
     bool timedFromAny_ = false;    // an any-state transition has an exit time
     int state_ = 0;
     double normalizedTime_ = 0;

@@ -2,6 +2,7 @@
 // through the transform's own setters gives, whatever shortcuts the binding takes.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "engine/anim/AnimationClip.h"
@@ -33,6 +34,15 @@ TEST(EulerTurningTest, GivesMathEulersRotationBitForBit) {
                                 {1e-30f, 0, 0}, {0, 1e-40f, 0}, {3, 4, 0},      {0, -45, 45},   {10, 0, 20},
                                 {-50, 33, 7},  {1e20f, 0, 0}, {0, 0, -1e-7f}, {1e-45f, 0, 0}, {-1e-45f, 0, 0},
                                 {-3e38f, 0, 0}, {kInf, 0, 0}, {-kInf, 0, 0}, {kNaN, 0, 0}, {0, kNaN, 0}};
+    // Turns about a single axis take a shorter way: the edges of sine and cosine on each axis
+    // (half turns where the cosine goes negative, sines that round to 0, no finite angle).
+    for (const float a : {nz, 1e-45f, -1e-45f, 1e-38f, 90.0f, 180.0f, -180.0f, 270.0f, 359.99f, 360.0f, -720.0f,
+                          1e20f, -3e38f, kInf, -kInf, kNaN})
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 d(0);
+            d[axis] = a;
+            angles.push_back(d);
+        }
     for (int i = -5000; i <= 5000; ++i) {
         const float a = static_cast<float>(i) * 0.1731f;
         angles.push_back({a, 0, 0});
@@ -60,8 +70,9 @@ TEST_F(ClipPosingTest, PosesAsTheSetterOfEachSampledValueWould) {
         clip->channels.push_back({path, property, std::move(keys)});
     };
     using P = ClipProperty;
-    // Turning about x only, about x and y, about z only; held still; holding -0 (which sampling
-    // between keys turns into +0); keys sharing a time; a single key.
+    // Turning about x only, about x and y, about z only, about y only past a half turn; held
+    // still; holding -0 (which sampling between keys turns into +0); keys sharing a time; a
+    // single key; a held scale.
     channel("Leg", P::LocalEulerAngles, {{0, {-25, 0, 0}}, {1, {25, 0, 0}}, {2, {-25, 0, 0}}});
     channel("Head", P::LocalEulerAngles, {{0, {5, -10, 0}}, {0.7f, {-5, 30, 0}}, {2, {5, -10, 0}}});
     channel("Wrist", P::LocalEulerAngles, {{0, {0, 0, 90}}, {2, {0, 0, -270}}});
@@ -73,11 +84,14 @@ TEST_F(ClipPosingTest, PosesAsTheSetterOfEachSampledValueWould) {
     channel("Arm", P::LocalPosition, {{0, {nz, 1, 0}}, {2, {nz, 1, 0}}});
     channel("Head", P::LocalScale, {{0, {1, 1, 1}}, {2, {1, 1, 1}}});
     channel("Hand", P::LocalScale, {{0, {1, 1, 1}}, {2, {1, 2, 1}}});
+    channel("Knee", P::LocalScale, {{0, {1, 0.5f, 1}}, {2, {1, 0.5f, 1}}});
+    channel("Spine", P::LocalEulerAngles, {{0, {0, -30, 0}}, {1.2f, {0, 200, 0}}, {2, {0, -30, 0}}});
 
     Entity* figure = world->CreateEntity("Figure");
     Entity* mirror = world->CreateEntity("Mirror");  // posed through the setters, as a reference
     for (Entity* root : {figure, mirror})
-        for (const char* bone : {"Leg", "Head", "Wrist", "Arm", "Knee", "Foot", "Hand"}) world->CreateEntity(bone, root);
+        for (const char* bone : {"Leg", "Head", "Wrist", "Arm", "Knee", "Foot", "Hand", "Spine"})
+            world->CreateEntity(bone, root);
     ClipBinding binding;
     binding.Bind(clip);
 
@@ -98,7 +112,7 @@ TEST_F(ClipPosingTest, PosesAsTheSetterOfEachSampledValueWould) {
                 case P::Active: break;
             }
         }
-        for (const char* bone : {"Leg", "Head", "Wrist", "Arm", "Knee", "Foot", "Hand"}) {
+        for (const char* bone : {"Leg", "Head", "Wrist", "Arm", "Knee", "Foot", "Hand", "Spine"}) {
             SCOPED_TRACE(bone);
             const Transform& got = figure->FindDescendantPath(bone)->transform();
             const Transform& want = mirror->FindDescendantPath(bone)->transform();
@@ -143,6 +157,61 @@ TEST_F(ClipPosingTest, HeldChannelsWriteOnlyWhatTheBoneLost) {
     arm.SetLocalEulerAngles({0, 30, 0});
     binding.Apply(*figure, 0.7f);
     EXPECT_TRUE(SameBits(arm.localRotation(), glm::normalize(Math::Euler(-50, 0, 0))));
+}
+
+// A clip held at its end samples the same values frame after frame: a bone game code moved in
+// between is posed again, by moving and held channels alike, and the others are left alone.
+TEST_F(ClipPosingTest, PosesAgainWhatGameCodeMovedAtAnUnchangedTime) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "End";
+    clip->length = 1;
+    using P = ClipProperty;
+    clip->channels.push_back({"Arm", P::LocalEulerAngles, {{0, {-50, 0, 0}}, {1, {10, 0, 0}}}});
+    clip->channels.push_back({"Arm", P::LocalPosition, {{0, {0, 1, 0}}, {1, {0, 2, 0}}}});
+    clip->channels.push_back({"Gun", P::LocalScale, {{0, {1, 1, 1}}, {1, {2, 2, 2}}}});
+    clip->channels.push_back({"Gun", P::LocalPosition, {{0, {0, 3, 0}}, {1, {0, 3, 0}}}});
+    clip->channels.push_back({"Hand", P::LocalScale, {{0, {1, 0.5f, 1}}, {1, {1, 0.5f, 1}}}});
+    clip->channels.push_back({"Hand", P::LocalEulerAngles, {{0, {0, 0, 40}}, {1, {0, 0, 40}}}});
+    Entity* figure = world->CreateEntity("Figure");
+    std::vector<Transform*> bones;
+    for (const char* bone : {"Arm", "Gun", "Hand"}) bones.push_back(&world->CreateEntity(bone, figure)->transform());
+    ClipBinding binding;
+    binding.Bind(clip);
+    binding.Apply(*figure, 1);
+    struct Pose {
+        Vec3 position, scale;
+        Quat rotation;
+        uint64_t version;
+    };
+    auto pose = [&] {
+        std::vector<Pose> poses;
+        for (Transform* b : bones) poses.push_back({b->localPosition(), b->localScale(), b->localRotation(), b->version()});
+        return poses;
+    };
+    const std::vector<Pose> posed = pose();
+    binding.Apply(*figure, 1);
+    const std::vector<Pose> again = pose();
+    for (size_t i = 0; i < bones.size(); ++i) EXPECT_EQ(again[i].version, posed[i].version) << i;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"arm turned", [&] { bones[0]->SetLocalEulerAngles({0, 30, 0}); }},
+        {"arm moved", [&] { bones[0]->SetLocalPosition({5, 5, 5}); }},
+        {"gun scaled", [&] { bones[1]->SetLocalScale({3, 3, 3}); }},
+        {"gun moved", [&] { bones[1]->SetLocalPosition({0, 3.5f, 0}); }},
+        {"hand scaled", [&] { bones[2]->SetLocalScale({1, 1, 1}); }},
+        {"hand turned", [&] { bones[2]->SetLocalEulerAngles({0, 0, 41}); }},
+    };
+    for (const auto& [what, move] : moves) {
+        SCOPED_TRACE(what);
+        move();
+        binding.Apply(*figure, 1);
+        const std::vector<Pose> now = pose();
+        for (size_t i = 0; i < bones.size(); ++i) {
+            EXPECT_TRUE(Bits(now[i].position, posed[i].position)) << i;
+            EXPECT_TRUE(Bits(now[i].scale, posed[i].scale)) << i;
+            EXPECT_TRUE(SameBits(now[i].rotation, posed[i].rotation)) << i;
+        }
+    }
 }
 
 }  // namespace
