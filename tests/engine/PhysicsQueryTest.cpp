@@ -425,6 +425,26 @@ TEST_F(PhysicsQueryTest, TreesStayExactThroughFramesOfManyChanges) {
                  e->GetComponent<Collider>()->MarkChanged();
              }
          }},
+        {"placed again where they are, or moved away, asked about and brought back",
+         [&](int frame) {
+             // The same place bumps the transforms' versions without moving the boxes.
+             for (Entity* e : kinematic) e->transform().SetPosition(e->transform().position());
+             for (int i = 0; i < 10; ++i) {
+                 Entity* e = alive(statics, frame * 10 + i);
+                 e->transform().SetPosition(e->transform().position());
+             }
+             // A query between the moves takes the far place into the trees; the next must find
+             // the bodies back home.
+             std::vector<std::pair<Entity*, Vec3>> home;
+             for (size_t i = static_cast<size_t>(frame % 3); i < kinematic.size(); i += 3) home.emplace_back(kinematic[i], kinematic[i]->transform().position());
+             for (int i = 0; i < 10; ++i) {
+                 Entity* e = alive(statics, frame * 7 + 3 * i);
+                 home.emplace_back(e, e->transform().position());
+             }
+             for (auto& [e, at] : home) e->transform().SetPosition(at + Vec3(30, 0, 0));
+             ExpectTreesAgreeWithEveryCollider(physics(), 10);
+             for (auto& [e, at] : home) e->transform().SetPosition(at);
+         }},
         {"everything at once",
          [&](int frame) {
              for (int i = 0; i < 50; ++i) alive(statics, Random::Range(0, 1000))->transform().SetPosition(Random::InsideUnitSphere() * 18.0f);
@@ -534,31 +554,47 @@ TEST_F(PhysicsQueryTest, FieldsWrittenDirectlyAreSeenAfterTheNextStep) {
         {"capsule direction", [](Entity& e) { return e.AddComponent<CapsuleCollider>(); },
          [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, Vec3(0.8f, 0, 0)},
     };
-    // A wall of unit boxes, 3 units apart, 10 units ahead, with each case's collider in it.
-    std::vector<Collider*> changed;
-    for (int i = 0; i < 100; ++i) {
-        Entity* e = Place("C" + std::to_string(i), Vec3((i % 10) * 3.0f, (i / 10) * 3.0f, 10));
-        const size_t k = static_cast<size_t>(i / 13);
-        if (i % 13 == 6 && k < std::size(cases)) changed.push_back(cases[k].make(*e));
-        else Box(e);
+    // Walls of unit boxes, 3 units apart, 10 units ahead, with each case's collider in each: in
+    // the second the changed colliders also move in the frame of the write (a step then finds
+    // them both queued by their move and changed in its look at every collider's fields).
+    struct Wall {
+        float x;
+        bool moves;
+        std::vector<Collider*> changed;
+    };
+    Wall walls[] = {{0, false, {}}, {100, true, {}}};
+    for (Wall& wall : walls) {
+        for (int i = 0; i < 100; ++i) {
+            Entity* e = Place("C" + std::to_string(i), Vec3(wall.x + (i % 10) * 3.0f, (i / 10) * 3.0f, 10));
+            const size_t k = static_cast<size_t>(i / 13);
+            if (i % 13 == 6 && k < std::size(cases)) wall.changed.push_back(cases[k].make(*e));
+            else Box(e);
+        }
+        ASSERT_EQ(wall.changed.size(), std::size(cases));
     }
-    ASSERT_EQ(changed.size(), std::size(cases));
     Steps(1);
-    ASSERT_EQ(physics().RayTrees().settled, 100u);
+    ASSERT_EQ(physics().RayTrees().settled, 200u);
     auto hits = [](const Collider* c, const Vec3& offset) {
         const Vec3 p = c->transform().position() + offset;
         const auto hit = Physics::Raycast(Vec3(p.x, p.y, 0), Math::kForward, 20);
         return hit && hit->collider.get() == c;
     };
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        EXPECT_FALSE(hits(changed[k], cases[k].offset));
-        cases[k].write(*changed[k]);
+    for (Wall& wall : walls) {
+        SCOPED_TRACE(wall.moves ? "moved too" : "in place");
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            EXPECT_FALSE(hits(wall.changed[k], cases[k].offset));
+            cases[k].write(*wall.changed[k]);
+            if (wall.moves) wall.changed[k]->transform().SetPosition(wall.changed[k]->transform().position() + Vec3(0, 0, 0.5f));
+        }
     }
     Steps(1);
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        EXPECT_TRUE(hits(changed[k], cases[k].offset));
+    for (Wall& wall : walls) {
+        SCOPED_TRACE(wall.moves ? "moved too" : "in place");
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            EXPECT_TRUE(hits(wall.changed[k], cases[k].offset));
+        }
     }
 }
 
@@ -630,6 +666,108 @@ TEST_F(PhysicsQueryTest, RaysGrazingTheOutermostPointsOfSettledShapesStillHit) {
             EXPECT_EQ(hit && hit->entity == s.target, off < 0) << "offset " << off;
         }
     }
+}
+
+// Every-hit and nearest-hit rays give what testing every collider gives, to the last bit: the
+// same distances, points and normals, one hit per collider, and the nearest of them. Bodies
+// carry several colliders, some turned and some set off on their children; closed meshes give
+// two triangles to a ray that crosses them, of which the nearer one counts.
+TEST_F(PhysicsQueryTest, RayHitsAreExactlyThoseOfTestingEveryCollider) {
+    Random::Seed(41);
+    for (int i = 0; i < 150; ++i) {
+        Entity* e = Place("S" + std::to_string(i), Random::InsideUnitSphere() * 18.0f);
+        e->transform().SetRotation(Random::Rotation());
+        e->layer = i % 6 == 0 ? 2 : 0;
+        if (i % 3 == 0) Box(e, Vec3(Random::Range(0.3f, 2.0f), 1, 1.5f));
+        else if (i % 3 == 1) Sphere(e, Random::Range(0.3f, 1.5f));
+        else e->AddComponent<CapsuleCollider>()->direction = i % 2 ? 0 : 2;
+    }
+    std::vector<Entity*> meshes, moving;
+    for (int i = 0; i < 8; ++i) {
+        Entity* e = Place("Mesh" + std::to_string(i), Random::InsideUnitSphere() * 12.0f);
+        e->transform().SetRotation(Random::Rotation());
+        e->transform().SetLocalScale(Vec3(Random::Range(1.0f, 3.0f)));
+        e->AddComponent<MeshCollider>()->mesh = "cube";
+        meshes.push_back(e);
+        if (i % 2) moving.push_back(e);  // moved by code every frame: never settled
+    }
+    std::vector<Entity*> carriers, parts;
+    for (int i = 0; i < 20; ++i) {
+        Entity* e = Place("Carrier" + std::to_string(i), Random::InsideUnitSphere() * 12.0f);
+        Body(e, 1, false)->isKinematic = true;
+        if (i % 4 == 0) e->transform().SetRotation(Random::Rotation());
+        Box(e, Vec3(0.8f));
+        Entity* arm = Place("Arm" + std::to_string(i), e->transform().position() + Vec3(1.5f, 0, 0), e);
+        arm->transform().SetLocalEulerAngles(Vec3(0, 30, 20));  // a turned member
+        arm->AddComponent<CapsuleCollider>()->direction = 0;
+        Entity* head = Place("Head" + std::to_string(i), e->transform().position() + Vec3(0, 1.2f, 0), e);
+        head->layer = i % 3 == 0 ? 2 : 0;
+        Sphere(head, 0.4f);
+        carriers.push_back(e);
+        parts.insert(parts.end(), {arm, head});
+    }
+
+    auto expectSame = [&](const Vec3& origin, const Vec3& direction, uint32_t mask) {
+        std::vector<RaycastHit> fast, slow;
+        physics().RaycastAll(origin, direction, 60, mask, fast);
+        physics().RaycastAllBruteForce(origin, direction, 60, mask, slow);
+        ASSERT_EQ(fast.size(), slow.size());
+        std::set<const Collider*> seen;
+        for (const RaycastHit& h : fast) {
+            EXPECT_TRUE(seen.insert(h.collider.get()).second) << h.entity->name << " reported twice";
+            auto same = std::find_if(slow.begin(), slow.end(), [&](const RaycastHit& s) { return s.collider == h.collider; });
+            ASSERT_NE(same, slow.end()) << h.entity->name;
+            EXPECT_EQ(same->distance, h.distance) << h.entity->name;
+            EXPECT_EQ(same->point, h.point) << h.entity->name;
+            EXPECT_EQ(same->normal, h.normal) << h.entity->name;
+            EXPECT_EQ(same->entity, h.entity);
+            EXPECT_EQ(same->rigidbody, h.rigidbody);
+        }
+        const auto nearest = physics().Raycast(origin, direction, 60, mask);
+        ASSERT_EQ(nearest.has_value(), !slow.empty());
+        if (!nearest) return;
+        const RaycastHit& best = *std::min_element(slow.begin(), slow.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+        EXPECT_EQ(nearest->distance, best.distance);
+        const bool tie = std::count_if(slow.begin(), slow.end(), [&](auto& h) { return h.distance == best.distance; }) > 1;
+        if (!tie) {
+            EXPECT_EQ(nearest->collider, best.collider) << nearest->entity->name << " for " << best.entity->name;
+            EXPECT_EQ(nearest->point, best.point);
+            EXPECT_EQ(nearest->normal, best.normal);
+            EXPECT_EQ(nearest->rigidbody, best.rigidbody);
+        }
+    };
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (Entity* e : carriers) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.4f);
+        for (Entity* e : moving) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.3f);
+        for (int r = 0; r < 40; ++r) {
+            SCOPED_TRACE("ray " + std::to_string(r));
+            expectSame(Random::InsideUnitSphere() * 20.0f, Random::InsideUnitSphere() + Vec3(0.01f, 0, 0),
+                       r % 3 == 0 ? Layers::kAll : Layers::kDefaultRaycast);
+        }
+        for (const auto* list : {&parts, &carriers, &meshes}) {
+            for (Entity* e : *list) {
+                SCOPED_TRACE("aimed at " + e->name);
+                const Vec3 origin = e->transform().position() + Vec3(20, 7, -9);
+                expectSame(origin, e->transform().position() - origin, Layers::kAll);
+            }
+        }
+        // From outside, a closed mesh is met where the ray enters it, before its centre.
+        for (Entity* e : meshes) {
+            SCOPED_TRACE("through " + e->name);
+            const Vec3 origin = e->transform().position() + Vec3(-15, 4, 6);
+            const Vec3 toCentre = e->transform().position() - origin;
+            std::vector<RaycastHit> hits;
+            physics().RaycastAll(origin, toCentre, 60, Layers::kAll, hits);
+            const auto on = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) { return h.entity == e; });
+            ASSERT_NE(on, hits.end());
+            EXPECT_LT(on->distance, glm::length(toCentre));
+        }
+        Steps(1);
+    }
+    // The walls and the unmoved meshes settled; carriers and moved meshes stayed movers.
+    EXPECT_GT(physics().RayTrees().settled, 150u);
+    EXPECT_EQ(physics().RayTrees().movers, 4u);
 }
 
 }  // namespace

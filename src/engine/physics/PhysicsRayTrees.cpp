@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Entity.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -28,7 +32,7 @@ void PhysicsWorld::Impl::RayMoved(ColliderRecord& c) {
         SwitchOff(c);
         RayEnter(c);
     } else {
-        MoverMoved(c.object.get());
+        MoverMoved(c);
     }
 }
 
@@ -49,26 +53,100 @@ bool PhysicsWorld::Impl::Settled(const ColliderRecord& c) const { return c.moved
 
 namespace {
 
-// A box `half` around `centre` in the frame (basis, origin), in the world: abs(basis) * half.
-// An unturned frame (the common case of what moves) needs no products.
-physics::Bounds TurnedBox(const btMatrix3x3& m, const btVector3& origin, const btVector3& centre, const btVector3& half) {
+// Everything: the box of what is not finite or beyond the limits.
+constexpr physics::Bounds kEverything{Vec3(-1e30f), Vec3(1e30f)};
+
+#if defined(__SSE2__)
+using Lanes = __m128;  // x, y, z and a fourth lane that nothing reads
+inline Lanes Load(const btVector3& v) { return _mm_loadu_ps(&v[0]); }
+inline Lanes Splat(float v) { return _mm_set1_ps(v); }
+inline Lanes Abs(Lanes v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+inline bool AllThree(Lanes mask) { return (_mm_movemask_ps(mask) & 7) == 7; }
+inline float Largest3(Lanes v) {
+    const Lanes m = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_max_ss(m, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+inline Vec3 Xyz(Lanes v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return {f[0], f[1], f[2]};
+}
+
+// The box reaching `e` either way of `c`, padded for the box tests of rays; everything when
+// not finite or beyond the limits. For e >= 0 the farther of c - e and c + e from zero is
+// |c| + e, rounded alike: the reach needs no pass over the corners.
+physics::Bounds PaddedAround(Lanes c, Lanes e) {
+    const Lanes lo = _mm_sub_ps(c, e), hi = _mm_add_ps(c, e);
+    if (!AllThree(_mm_cmple_ps(lo, hi))) return kEverything;
+    // A negative extent (never built) would make |c| + e fall short: such boxes take the corners'.
+    const Lanes far = AllThree(_mm_cmpge_ps(e, _mm_setzero_ps())) ? _mm_add_ps(Abs(c), e) : _mm_max_ps(Abs(lo), Abs(hi));
+    const float reach = Largest3(far);
+    if (!WithinLimits(reach)) return kEverything;
+    const Lanes pad = Splat(kRayPad + kRayPadRelative * reach);
+    return {Xyz(_mm_sub_ps(lo, pad)), Xyz(_mm_add_ps(hi, pad))};
+}
+
+// A box `half` around `centre` in the frame (basis, origin), in the world (abs(basis) * half),
+// padded. An unturned frame (the common case of what moves) needs no products.
+physics::Bounds PaddedTurnedBox(const btMatrix3x3& m, const btVector3& origin, const btVector3& centre, const btVector3& half) {
+    const Lanes r0 = Load(m[0]), r1 = Load(m[1]), r2 = Load(m[2]);
+    const Lanes o = Load(origin), h = Load(half);
+    const Lanes unturned = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(r0, _mm_setr_ps(1, 0, 0, 0)), _mm_cmpeq_ps(r1, _mm_setr_ps(0, 1, 0, 0))),
+                                      _mm_cmpeq_ps(r2, _mm_setr_ps(0, 0, 1, 0)));
+    if (AllThree(unturned)) return PaddedAround(_mm_add_ps(Load(centre), o), h);
+    // The basis's columns, so that each row's sum runs in its own lane, term by term as written
+    // m[r][0] * centre[0] + m[r][1] * centre[1] + m[r][2] * centre[2] + origin[r].
+    Lanes c0 = r0, c1 = r1, c2 = r2, c3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const Lanes centreLanes = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(centre[0])), _mm_mul_ps(c1, Splat(centre[1]))), _mm_mul_ps(c2, Splat(centre[2]))), o);
+    const Lanes extent = _mm_add_ps(_mm_add_ps(_mm_mul_ps(Abs(c0), Splat(half[0])), _mm_mul_ps(Abs(c1), Splat(half[1]))),
+                                    _mm_mul_ps(Abs(c2), Splat(half[2])));
+    return PaddedAround(centreLanes, extent);
+}
+
+physics::Bounds PaddedAroundPoint(const btVector3& p, float r) { return PaddedAround(Load(p), Splat(r)); }
+#else
+physics::Bounds PaddedAround(const float* c, const float* e) {
     physics::Bounds box;
+    bool ordered = true;
+    float reach = 0;
+    const bool nonNegative = e[0] >= 0 && e[1] >= 0 && e[2] >= 0;
+    for (int k = 0; k < 3; ++k) {
+        box.lo[k] = c[k] - e[k];
+        box.hi[k] = c[k] + e[k];
+        ordered &= box.lo[k] <= box.hi[k];
+        reach = std::max(reach, nonNegative ? std::fabs(c[k]) + e[k] : std::max(std::fabs(box.lo[k]), std::fabs(box.hi[k])));
+    }
+    if (!ordered || !WithinLimits(reach)) return kEverything;
+    const float pad = kRayPad + kRayPadRelative * reach;
+    box.lo -= pad;
+    box.hi += pad;
+    return box;
+}
+
+physics::Bounds PaddedTurnedBox(const btMatrix3x3& m, const btVector3& origin, const btVector3& centre, const btVector3& half) {
+    float c[3], extent[3];
     if (m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 &&
         m[2][0] == 0 && m[2][1] == 0) {
         for (int r = 0; r < 3; ++r) {
-            box.lo[r] = centre[r] + origin[r] - half[r];
-            box.hi[r] = centre[r] + origin[r] + half[r];
+            c[r] = centre[r] + origin[r];
+            extent[r] = half[r];
         }
-        return box;
+    } else {
+        for (int r = 0; r < 3; ++r) {
+            c[r] = m[r][0] * centre[0] + m[r][1] * centre[1] + m[r][2] * centre[2] + origin[r];
+            extent[r] = std::fabs(m[r][0]) * half[0] + std::fabs(m[r][1]) * half[1] + std::fabs(m[r][2]) * half[2];
+        }
     }
-    for (int r = 0; r < 3; ++r) {
-        const float c = m[r][0] * centre[0] + m[r][1] * centre[1] + m[r][2] * centre[2] + origin[r];
-        const float extent = std::fabs(m[r][0]) * half[0] + std::fabs(m[r][1]) * half[1] + std::fabs(m[r][2]) * half[2];
-        box.lo[r] = c - extent;
-        box.hi[r] = c + extent;
-    }
-    return box;
+    return PaddedAround(c, extent);
 }
+
+physics::Bounds PaddedAroundPoint(const btVector3& p, float r) {
+    const float e[3] = {r, r, r};
+    return PaddedAround(&p[0], e);
+}
+#endif
 
 // Padded for the box tests of rays (see kRayPad); everything when not finite.
 physics::Bounds Padded(physics::Bounds b) {
@@ -79,7 +157,7 @@ physics::Bounds Padded(physics::Bounds b) {
         ordered &= b.lo[k] <= b.hi[k];
         reach = std::max(reach, std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k])));
     }
-    if (!ordered || !WithinLimits(reach)) return {Vec3(-1e30f), Vec3(1e30f)};
+    if (!ordered || !WithinLimits(reach)) return kEverything;
     const float pad = kRayPad + kRayPadRelative * reach;
     b.lo -= pad;
     b.hi += pad;
@@ -91,35 +169,37 @@ physics::Bounds Padded(physics::Bounds b) {
 // The object's world bounds, padded (see kRayPad). They hold at least what Bullet's own bounds
 // of the object hold, since the box queries that admit solids to Bullet read them too.
 physics::Bounds PhysicsWorld::Impl::RayBounds(const btCollisionObject& o) {
-    const btTransform& xf = o.getWorldTransform();
-    if (o.getUserIndex() == kBodyObject) {
-        // A body's compound box in its own frame, kept until its members change, turned into
-        // the world as Bullet's compound does it: every moved body comes here before a query.
-        auto& b = *static_cast<BodyRecord*>(o.getUserPointer());
-        if (!b.localBoundsValid) {
-            btVector3 localLo, localHi;
-            b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
-            b.localCentre = (localLo + localHi) * 0.5f;
-            b.localHalf = (localHi - localLo) * 0.5f;
-            b.localBoundsValid = true;
-        }
-        return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), b.localCentre, b.localHalf));
+    if (o.getUserIndex() == kBodyObject) return BodyRayBounds(*static_cast<BodyRecord*>(o.getUserPointer()));
+    return ColliderRayBounds(*static_cast<const ColliderRecord*>(o.getUserPointer()));
+}
+
+// A body's compound box in its own frame, kept until its members change, turned into the world
+// as Bullet's compound does it: every moved body comes here before a query.
+physics::Bounds PhysicsWorld::Impl::BodyRayBounds(BodyRecord& b) {
+    const btTransform& xf = b.object->getWorldTransform();
+    if (!b.localBoundsValid) {
+        btVector3 localLo, localHi;
+        b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
+        b.localCentre = (localLo + localHi) * 0.5f;
+        b.localHalf = (localHi - localLo) * 0.5f;
+        b.localBoundsValid = true;
     }
-    const auto& c = *static_cast<const ColliderRecord*>(o.getUserPointer());
+    return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), b.localCentre, b.localHalf);
+}
+
+physics::Bounds PhysicsWorld::Impl::ColliderRayBounds(const ColliderRecord& c) {
+    const btCollisionObject& o = *c.object;
+    const btTransform& xf = o.getWorldTransform();
     const btVector3 zero(0, 0, 0);
     switch (c.built.primitive) {
         // The boxes Bullet gives these shapes, without its virtual calls.
-        case physics::RayPrimitive::Sphere: {
-            const btVector3& p = xf.getOrigin();
-            const float r = c.built.radius;
-            return Padded({Vec3(p.x() - r, p.y() - r, p.z() - r), Vec3(p.x() + r, p.y() + r, p.z() + r)});
-        }
+        case physics::RayPrimitive::Sphere: return PaddedAroundPoint(xf.getOrigin(), c.built.radius);
         case physics::RayPrimitive::Capsule: {
             btVector3 half(c.built.radius, c.built.radius, c.built.radius);
             half[c.built.axis] += c.built.halfHeight;
-            return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), zero, half));
+            return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, half);
         }
-        case physics::RayPrimitive::Box: return Padded(TurnedBox(xf.getBasis(), xf.getOrigin(), zero, Bt(c.built.halfExtents)));
+        case physics::RayPrimitive::Box: return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, Bt(c.built.halfExtents));
         case physics::RayPrimitive::None: break;
     }
     btVector3 lo, hi;
@@ -187,7 +267,10 @@ void PhysicsWorld::Impl::MoverJoin(const btCollisionObject* o) {
 void PhysicsWorld::Impl::MoverLeave(const btCollisionObject* o) {
     int32_t& slot = MoverSlotOf(o);
     if (slot >= 0) {
+        // An empty box and no layers: the refits read the slot as it is.
         moverObjects[slot] = nullptr;
+        moverBoxes[static_cast<size_t>(slot)] = physics::Bounds{Vec3(1e30f), Vec3(-1e30f)};
+        moverMasks[static_cast<size_t>(slot)] = 0;
         ++deadSlots;
         MarkSlotMoved(static_cast<uint32_t>(slot));
     } else if (slot <= -2) {
@@ -202,11 +285,26 @@ void PhysicsWorld::Impl::MoverLeave(const btCollisionObject* o) {
 
 void PhysicsWorld::Impl::MoverMoved(const btCollisionObject* o) {
     const int32_t slot = MoverSlotOf(o);
-    if (slot >= 0) {
-        moverBoxes[static_cast<size_t>(slot)] = RayBounds(*o);
-        MarkSlotMoved(static_cast<uint32_t>(slot));
-    }
+    if (slot >= 0) MoverBoxIs(slot, RayBounds(*o));
     else if (slot <= -2) moversChanged = true;  // fresh bounds are taken again before the next query
+}
+
+void PhysicsWorld::Impl::MoverMoved(BodyRecord& b) {
+    if (b.moverSlot >= 0) MoverBoxIs(b.moverSlot, BodyRayBounds(b));
+    else if (b.moverSlot <= -2) moversChanged = true;
+}
+
+void PhysicsWorld::Impl::MoverMoved(const ColliderRecord& c) {
+    if (c.moverSlot >= 0) MoverBoxIs(c.moverSlot, ColliderRayBounds(c));
+    else if (c.moverSlot <= -2) moversChanged = true;
+}
+
+// A box the slot holds already (placed again where it was) needs no refit.
+void PhysicsWorld::Impl::MoverBoxIs(int32_t slot, const physics::Bounds& box) {
+    physics::Bounds& held = moverBoxes[static_cast<size_t>(slot)];
+    if (held.lo == box.lo && held.hi == box.hi) return;
+    held = box;
+    MarkSlotMoved(static_cast<uint32_t>(slot));
 }
 
 // The layer bit of a collider, or of every member of a body.
@@ -255,7 +353,7 @@ void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
 void PhysicsWorld::Impl::UpdateBodyRay(BodyRecord& b) {
     const bool want = b.inWorld && b.compound && b.compound->getNumChildShapes() > 0;
     if (want == (b.moverSlot != -1)) {
-        if (want) MoverMoved(b.object.get());
+        if (want) MoverMoved(b);
         return;
     }
     if (want) MoverJoin(b.object.get());
@@ -273,13 +371,12 @@ void PhysicsWorld::Impl::PrepareMovers() {
         return;
     }
     if (!movedSlots.empty()) {
-        const physics::Bounds none{Vec3(1e30f), Vec3(-1e30f)};
+        // A slot whose mover left holds an empty box and no layers (MoverLeave).
         if (movedSlots.size() * 8 > moverObjects.size()) {
-            moverTree.RefitAll([&](uint32_t slot) { return moverObjects[slot] ? moverBoxes[slot] : none; },
-                               [&](uint32_t slot) { return moverObjects[slot] ? moverMasks[slot] : 0u; });
+            moverTree.RefitAll([&](uint32_t slot) -> const physics::Bounds& { return moverBoxes[slot]; },
+                               [&](uint32_t slot) { return moverMasks[slot]; });
         } else {
-            for (uint32_t slot : movedSlots)
-                moverTree.Refit(slot, moverObjects[slot] ? moverBoxes[slot] : none, moverObjects[slot] ? moverMasks[slot] : 0u);
+            for (uint32_t slot : movedSlots) moverTree.Refit(slot, moverBoxes[slot], moverMasks[slot]);
         }
         for (uint32_t slot : movedSlots) slotMoved[slot] = 0;
         movedSlots.clear();

@@ -21,6 +21,9 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
+// Through the entity, inline: the sync reads it for every moved collider.
+const Transform& PlaceOf(const Component& c) { return c.entity()->transform(); }
+
 // The transform's world scale made safe; `known` is a safe scale (SafeScale keeps one as it
 // is), so a scale equal to it needs no correcting.
 Vec3 SafeScaleOf(const Transform& t, const Vec3& known) {
@@ -104,7 +107,7 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
 
 // World placement of the shape from the entity's transform; false when it is not finite.
 bool PhysicsWorld::Impl::ShapeWorldTransform(const ColliderRecord& c, btTransform& out) {
-    const Transform& t = c.collider->transform();
+    const Transform& t = PlaceOf(*c.collider);
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (!Finite(p) || !Finite(q)) return false;
@@ -114,7 +117,7 @@ bool PhysicsWorld::Impl::ShapeWorldTransform(const ColliderRecord& c, btTransfor
 }
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
-    c.placedVersion = c.collider->transform().version();
+    c.placedVersion = PlaceOf(*c.collider).version();
     btTransform xf;
     if (!ShapeWorldTransform(c, xf)) {
         if (!c.badPlacement)
@@ -126,7 +129,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
     c.badPlacement = false;
     btCollisionObject& o = *c.object;
     const bool solid = !c.collider->isTrigger;
-    if (c.inWorld && solid) WakeAround(&o);
+    if (c.inWorld && solid && dynamicBodies > 0) WakeAround(&o);
     o.setWorldTransform(xf);
     if (c.inWorld) {
         if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
@@ -145,7 +148,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
         c.inWorld = true;
         RayEnter(c);
     }
-    if (solid) WakeAround(&o);
+    if (solid && dynamicBodies > 0) WakeAround(&o);
 }
 
 void PhysicsWorld::Impl::EnterStandalone(ColliderRecord& c) {
@@ -167,8 +170,8 @@ void PhysicsWorld::Impl::EnterStandalone(ColliderRecord& c) {
 
 // Placement in the owner's frame; false when it did not change.
 bool PhysicsWorld::Impl::UpdateRelative(ColliderRecord& c) {
-    const Transform& t = c.collider->transform();
-    const Transform& bt = c.owner->body->transform();
+    const Transform& t = PlaceOf(*c.collider);
+    const Transform& bt = PlaceOf(*c.owner->body);
     c.placedVersion = t.version();
     if (&t == &bt) {  // on the body's own entity: only its offset, which changes with its shape
         if (c.relative.getOrigin() == Bt(c.built.offset) && c.relative.getBasis() == btMatrix3x3::getIdentity()) return false;
@@ -204,14 +207,25 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
-    const Transform& t = col.transform();
+    const Transform& t = PlaceOf(col);
     // The common case of a moving crowd: a member on its body's own entity, moved with it. Its
     // place in the body's frame stays; only a new scale or new fields change its shape.
-    if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch &&
-        c.watch->body == c.owner && c.parentSeen == col.entity()->parent() && !fieldChecks[c.index].Changed()) {
+    if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch && c.onOwnersTransform &&
+        c.parentSeen == col.entity()->parent() && !FieldsChanged(c)) {
         if (t.version() == c.scaleVersion) return;
         if (SafeScaleOf(t, c.key.scale) == c.key.scale) {
             c.scaleVersion = c.placedVersion = t.version();
+            return;
+        }
+    }
+    // A figure's bones, things moved by code: standalone, with the shape and owner they had (a
+    // change of either leaves the role), only their placement to take.
+    if (c.role == Role::Standalone && c.keyValid && c.epochSeen == bodyEpoch && c.parentSeen == col.entity()->parent() &&
+        !FieldsChanged(c)) {
+        const uint64_t version = t.version();
+        if (version == c.scaleVersion || SafeScaleOf(t, c.key.scale) == c.key.scale) {
+            c.scaleVersion = version;
+            if (version != c.placedVersion) PlaceStandalone(c);
             return;
         }
     }
@@ -219,7 +233,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : SafeScaleOf(t, c.key.scale);
     bool rebuilt = false;
     // The fields' side-by-side copy answers for boxes, spheres and capsules without a key.
-    if (!c.keyValid || fieldChecks[c.index].Changed() || scale != c.key.scale) {
+    if (!c.keyValid || scale != c.key.scale || FieldsChanged(c)) {
         if (c.keyValid) c.movedAtSync = syncCount;  // a changing shape is treated as moving
         Leave(c);
         retired.push_back(std::move(c.built));
@@ -238,6 +252,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
             Leave(c);
             SetOwner(c, owner);
         }
+        // A watch's body changes only with the epoch (bodies come and go), so this holds until it moves on.
+        c.onOwnersTransform = c.owner && c.watch && c.watch->body == c.owner;
     }
     const Role want = !c.hasShape ? Role::None
                       : (c.owner && !col.isTrigger && c.built.convex) ? Role::Member
@@ -257,7 +273,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
             c.owner->compound->updateChildTransform(c.childIndex, c.relative, true);
             c.owner->localBoundsValid = false;
             if (c.owner->inBullet) world.updateSingleAabb(c.owner->object.get());
-            MoverMoved(c.owner->object.get());
+            MoverMoved(*c.owner);
         }
     }
 }
@@ -267,6 +283,7 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     // sync too, and counting them would let a collider that moves every frame settle and
     // leave again each frame, rebuilding the settled tree each time.
     if (everything) ++syncCount;
+    fullSync = everything;
     if (everything) {
         // Fields are plain members written directly; a step looks at every one. Only a
         // collider whose fields changed goes on to the full update.
@@ -284,7 +301,10 @@ void PhysicsWorld::Impl::Sync(bool everything) {
                 if (fieldChecks[i + 8].watchLayer) __builtin_prefetch(fieldChecks[i + 8].entity);
             }
             FieldCheck& f = fieldChecks[i];
-            if (f.Changed() && !f.record->queued) Queue(*f.record);
+            const bool changed = f.Changed();
+            // (A changed one is marked as not seen clean in this step, whatever its older mark.)
+            f.cleanAt = static_cast<uint32_t>(syncCount) - (changed ? 1u : 0u);
+            if (changed && !f.record->queued) Queue(*f.record);
             if (f.watchLayer && f.entity->layer != f.layer) {
                 f.layer = f.entity->layer;
                 RefreshMoverLayer(*f.record);
@@ -309,19 +329,10 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         if (b->membersDirty) RebuildCompound(*b);
     }
     dirtyCompounds.clear();
+    fullSync = false;
     retired.clear();
     BalanceTrees();
     MaintainRayTrees();
-}
-
-void TransformWatch::TransformChanged(Transform&) { impl->Changed(*this); }
-void TransformWatch::TransformDestroyed(Transform& t) { impl->Forget(t); }
-
-void PhysicsWorld::Impl::Changed(TransformWatch& w) {
-    // The step moving a body leaves its members where they are in its frame.
-    for (ColliderRecord* c : w.colliders)
-        if (!quietTransforms || c->role != Role::Member) Queue(*c);
-    if (w.body && !quietTransforms) Queue(*w.body);
 }
 
 // The transform goes (its entity first lets go of its components, so this is rare): its
@@ -367,6 +378,17 @@ void PhysicsWorld::Impl::Queue(BodyRecord& b) {
     b.queued = true;
     queuedBodies.push_back(&b);
 }
+
+// Inline into the watch's notice: every change of a watched transform comes here.
+inline void PhysicsWorld::Impl::Changed(TransformWatch& w) {
+    // The step moving a body leaves its members where they are in its frame.
+    for (ColliderRecord* c : w.colliders)
+        if (!quietTransforms || c->role != Role::Member) Queue(*c);
+    if (w.body && !quietTransforms) Queue(*w.body);
+}
+
+void TransformWatch::TransformChanged(Transform&) { impl->Changed(*this); }
+void TransformWatch::TransformDestroyed(Transform& t) { impl->Forget(t); }
 
 void PhysicsWorld::Impl::Unqueue(ColliderRecord& c) {
     if (!c.queued) return;

@@ -144,34 +144,38 @@ struct PrimitiveRay {
 // moved by code, triggers, meshes), or a child of its body's compound shape.
 enum class Role { None, Standalone, Member };
 
+// What a placement update reads comes first, then the key (its scale is read too), so that a
+// moved collider costs the first two or three cache lines of its record: a crowd's records lie
+// far apart in memory, where every further line is one more likely miss.
 struct ColliderRecord {
     Collider* collider = nullptr;
-    uint32_t id = 0;
     size_t index = 0;
-    physics::ShapeKey key;
-    bool keyValid = false;
-    uint64_t scaleVersion = 0;  // transform version key.scale was taken at
-    physics::BuiltShape built;
-    bool hasShape = false;
-    std::unique_ptr<btCollisionObject> object;
-    bool inWorld = false;
-    Role role = Role::None;
+    TransformWatch* watch = nullptr;
     BodyRecord* owner = nullptr;
     const Entity* parentSeen = nullptr;
     uint64_t epochSeen = 0;
-    int childIndex = -1;
-    btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
+    uint64_t scaleVersion = 0;  // transform version key.scale was taken at
     uint64_t placedVersion = 0;
-    bool badPlacement = false;
+    std::unique_ptr<btCollisionObject> object;
+    uint64_t movedAtSync = 0;  // 0: not moved since it first entered
     // Where ray queries find a standalone collider in the world: a slot of the settled tree,
     // or the list of movers (Impl::movers).
     int64_t settledSlot = -1;
+    int32_t moverSlot = -1;  // in the mover tree, or -1
+    Role role = Role::None;
+    bool queued = false;  // waiting in Impl::queuedColliders
+    bool keyValid = false;
+    bool hasShape = false;
+    bool inWorld = false;
+    bool badPlacement = false;
+    bool detached = false;  // a solid: never in Bullet's object list; in its broad phase while admitted
+    bool onOwnersTransform = false;  // its owner is the body on its own transform (taken at epochSeen)
+    uint32_t id = 0;
+    int childIndex = -1;
+    physics::ShapeKey key;
+    physics::BuiltShape built;
+    btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
     int64_t moverIndex = -1;
-    int32_t moverSlot = -1;    // in the mover tree, or -1
-    uint64_t movedAtSync = 0;  // 0: not moved since it first entered
-    bool queued = false;       // waiting in Impl::queuedColliders
-    TransformWatch* watch = nullptr;
-    bool detached = false;     // a solid: never in Bullet's object list; in its broad phase while admitted
     int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
     uint64_t nearStep = 0;       // the last step it was near a dynamic body or trigger
 };
@@ -285,11 +289,17 @@ struct FieldCheck {
     bool watchLayer = false;
     int layer = 0;
     const Entity* entity = nullptr;
-    float values[7] = {0, 0, 0, 0, 0, 0, 0};  // centre, then the box's size or the sphere's or capsule's params
+    float values[6] = {0, 0, 0, 0, 0, 0};  // centre, then the box's size or the sphere's or capsule's params
+    // The full sync (step) that last found the fields unchanged, as the low bits of its count:
+    // the colliders it goes on to update need no second look. Kept small so that a check is
+    // one cache line.
+    uint32_t cleanAt = 0;
 
     void Take(const physics::ShapeKey& key);
     bool Changed() const;
 };
+
+static_assert(sizeof(FieldCheck) <= 64);
 
 // The same for a body's fields, as last given to Bullet.
 struct BodyCheck {
@@ -358,6 +368,7 @@ struct PhysicsWorld::Impl {
     int refitsSinceBuild = 0;
     bool moversChanged = true;
     uint64_t syncCount = 1;  // full syncs (steps) so far, from 1: a collider moved at 0 never moved
+    bool fullSync = false;   // within a full sync, after its look at every collider's fields
     std::vector<physics::Bounds> scratchBounds;
     std::vector<const btCollisionObject*> scratchObjects;
     std::vector<uint32_t> scratchMasks;
@@ -412,6 +423,10 @@ struct PhysicsWorld::Impl {
     bool SetRelative(ColliderRecord& c, const btTransform& next);
     void EnterMember(ColliderRecord& c);
     void SyncCollider(ColliderRecord& c);
+    bool FieldsChanged(const ColliderRecord& c) const {
+        const FieldCheck& f = fieldChecks[c.index];
+        return !(fullSync && f.cleanAt == static_cast<uint32_t>(syncCount)) && f.Changed();
+    }
     // Everything (fields of every collider and body too) or only what was queued.
     void Sync(bool everything);
     void BalanceTrees();
@@ -437,6 +452,8 @@ struct PhysicsWorld::Impl {
     void RayLeave(ColliderRecord& c);
     bool Settled(const ColliderRecord& c) const;
     static physics::Bounds RayBounds(const btCollisionObject& o);
+    static physics::Bounds BodyRayBounds(BodyRecord& b);
+    static physics::Bounds ColliderRayBounds(const ColliderRecord& c);
     void MaintainRayTrees();
     void RebuildSettled();
     void RebuildMovers();
@@ -445,6 +462,9 @@ struct PhysicsWorld::Impl {
     void MoverJoin(const btCollisionObject* o);
     void MoverLeave(const btCollisionObject* o);
     void MoverMoved(const btCollisionObject* o);
+    void MoverMoved(BodyRecord& b);
+    void MoverMoved(const ColliderRecord& c);
+    void MoverBoxIs(int32_t slot, const physics::Bounds& box);
     void MarkSlotMoved(uint32_t slot);
     void UpdateBodyRay(BodyRecord& b);
     static uint32_t LayerBits(const btCollisionObject& o);

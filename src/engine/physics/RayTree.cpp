@@ -34,15 +34,6 @@ float Bounds::HalfArea() const {
     return d.x * d.y + d.y * d.z + d.z * d.x;
 }
 
-RaySegment::RaySegment(const Vec3& from, const Vec3& direction) : origin(from) {
-    for (int i = 0; i < 3; ++i) {
-        // Keeps every product with a coordinate finite, so box tests never meet inf * 0.
-        const float d = direction[i];
-        inverse[i] = std::fabs(d) < 1e-30f ? (std::signbit(d) ? -1e30f : 1e30f) : 1.0f / d;
-        negative[i] = std::signbit(inverse[i]);
-    }
-}
-
 void RayTree::Clear() {
     nodes_.clear();
     order_.clear();
@@ -51,34 +42,18 @@ void RayTree::Clear() {
     depth_ = 0;
 }
 
-void RayTree::SetLane(Node& n, int lane, const Bounds& box, uint32_t mask) {
-    for (int k = 0; k < 3; ++k) {
-        n.bounds[k][lane] = box.lo[k];
-        n.bounds[3 + k][lane] = box.hi[k];
-    }
-    n.mask[lane] = mask;
-}
-
-// Lanes without a child hold empty bounds, which change no union. Row by row: every refit
-// above a moved item comes here once a level.
-Bounds RayTree::LaneUnion(const Node& n) {
-    Bounds b;
-    for (int k = 0; k < 3; ++k) {
-        const float* lo = n.bounds[k];
-        const float* hi = n.bounds[3 + k];
-        b.lo[k] = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
-        b.hi[k] = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    }
-    return b;
-}
-
 void RayTree::Refit(uint32_t slot, const Bounds& box, uint32_t mask) {
     if (slot >= slotLane_.size()) return;
-    Lane at = slotLane_[slot];
+    const Lane at = slotLane_[slot];
     SetLane(nodes_[at.node], at.lane, box, mask);
+    // Up to the first lane the change leaves as it was: everything above it stays too. A mover
+    // that stays inside its node's box stops one level up.
     for (int32_t node = at.node; parent_[node].node >= 0; node = parent_[node].node) {
         const Lane up = parent_[node];
-        SetLane(nodes_[up.node], up.lane, LaneUnion(nodes_[node]), MaskUnion(nodes_[node]));
+        const Bounds joined = LaneUnion(nodes_[node]);
+        const uint32_t layers = MaskUnion(nodes_[node]);
+        if (LaneHolds(nodes_[up.node], up.lane, joined, layers)) break;
+        SetLane(nodes_[up.node], up.lane, joined, layers);
     }
 }
 
