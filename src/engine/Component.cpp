@@ -16,7 +16,6 @@ TypeInfo& Component::StaticType() {
 static const TypeRegistrar vx_registrar_Component{Component::StaticType()};
 void Component::Describe(TypeBuilder<Component>&) {}
 
-Transform& Component::transform() const { return entity_->transform(); }
 World& Component::world() const { return entity_->world(); }
 
 }  // namespace vx

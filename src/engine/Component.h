@@ -21,7 +21,9 @@ public:
     static void Describe(TypeBuilder<Component>& t);
 
     Entity* entity() const { return entity_; }
-    Transform& transform() const;
+    // Kept beside the entity link: behaviours read their transform many times a frame, and the
+    // entity's own copy is one more cache line away.
+    Transform& transform() const { return *transform_; }
     World& world() const;
 
     // Engine hooks; behaviours get their own lifecycle on top (see Behaviour).
@@ -33,6 +35,7 @@ public:
 private:
     friend class Entity;
     Entity* entity_ = nullptr;
+    Transform* transform_ = nullptr;  // the entity's, set as the component joins it
 };
 
 // `c` as a T, or null. A type that declares itself with VX_COMPONENT is told by its type record

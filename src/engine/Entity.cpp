@@ -28,6 +28,7 @@ Entity::Entity(World& world, std::string entityName) : name(std::move(entityName
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->entity_ = this;
+    t->transform_ = t.get();
     components_.push_back(std::move(t));
 }
 
@@ -197,6 +198,7 @@ Component* Entity::AddComponent(std::unique_ptr<Component> component) {
     }
     Component* c = component.get();
     c->entity_ = this;
+    c->transform_ = transform_;
     components_.push_back(std::move(component));
     c->OnAttached();
     world_->MarkOrderDirty();

@@ -1,14 +1,18 @@
 #include "engine/Object.h"
 
+#include "engine/ObjectArena.h"
 #include "engine/ObjectsDestroyed.h"
 
 namespace vx {
+
+namespace objects {
+constinit Slot* slots = nullptr;
+constinit uint32_t slotCount = 0;
+}  // namespace objects
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using objects::Slot;
 
 struct SlotTable {
     std::vector<Slot> slots;
@@ -16,7 +20,8 @@ struct SlotTable {
 };
 
 SlotTable& Table() {
-    static SlotTable table;
+    // Never destroyed: objects held by statics may go after it would have.
+    static SlotTable& table = *new SlotTable;
     return table;
 }
 
@@ -29,6 +34,8 @@ Object::Object() {
     if (table.free.empty()) {
         table.slots.push_back({});
         slot_ = static_cast<uint32_t>(table.slots.size() - 1);
+        objects::slots = table.slots.data();
+        objects::slotCount = static_cast<uint32_t>(table.slots.size());
     } else {
         slot_ = table.free.back();
         table.free.pop_back();
@@ -47,13 +54,9 @@ Object::~Object() {
     table.free.push_back(slot_);
 }
 
-uint64_t ObjectsDestroyed() { return destroyed; }
+void* Object::operator new(size_t size) { return ObjectArena::Allocate(size); }
+void Object::operator delete(void* p, size_t size) { ObjectArena::Release(p, size); }
 
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    const SlotTable& table = Table();
-    if (slot >= table.slots.size()) return nullptr;
-    const Slot& s = table.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
-}
+uint64_t ObjectsDestroyed() { return destroyed; }
 
 }  // namespace vx
