@@ -1,6 +1,9 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Entity.h"
@@ -21,28 +24,48 @@ Transform::~Transform() {
 
 void Transform::SetParentTransform(Transform* parent) {
     if (parent_ == parent) return;
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        auto it = std::find(siblings.begin(), siblings.end(), this);
-        if (it != siblings.end()) {
-            *it = siblings.back();
-            siblings.pop_back();
-        }
-    }
+    if (parent_) parent_->RemoveChild(*this);
     parent_ = parent;
     if (parent) {
         // A leaf that missed changes above it is told of them from now on.
         if (parent->children_.empty()) parent->CatchUp();
+        slot_ = static_cast<uint32_t>(parent->children_.size());
         parent->children_.push_back(this);
+        if (!LearnsOfChangesWhenRead()) parent->Promote(*this);
     }
+}
+
+void Transform::SwapChildren(size_t a, size_t b) {
+    std::swap(children_[a], children_[b]);
+    children_[a]->slot_ = static_cast<uint32_t>(a);
+    children_[b]->slot_ = static_cast<uint32_t>(b);
+}
+
+void Transform::Promote(Transform& child) {
+    if (child.slot_ < told_) return;
+    SwapChildren(child.slot_, told_++);
+}
+
+void Transform::RemoveChild(Transform& child) {
+    size_t i = child.slot_;
+    if (i >= children_.size() || children_[i] != &child) return;
+    if (i < told_) {  // the last told child takes its place, the last child that one's
+        SwapChildren(i, --told_);
+        i = told_;
+    }
+    SwapChildren(i, children_.size() - 1);
+    children_.pop_back();
 }
 
 void Transform::ForgetChildren() {
     for (Transform* child : children_) child->parent_ = nullptr;
     children_.clear();
+    told_ = 0;
 }
 
 void Transform::CatchUp() {
+    // Told from now on (a leaf that stops being one stays among the told: telling it is harmless).
+    if (parent_) parent_->Promote(*this);
     if (!dirty_ && Stale()) {
         version_ = ++versionCounter;
         dirty_ = true;
@@ -67,14 +90,16 @@ void Transform::MarkDirty() {
     // figure in a frame then costs one walk of the figure, not one per bone. Unwatched leaves see
     // this transform's new version when read.
     if (wasDirty) return;
-    for (Transform* t : children_)
-        if (!t->dirty_ && !t->LearnsOfChangesWhenRead()) t->MarkDirty();
+    for (uint32_t i = 0; i < told_; ++i)
+        if (Transform* t = children_[i]; !t->dirty_) t->MarkDirty();
 }
 
 namespace {
-// Four floats in one register: the columns below are formed lane by lane with the same
-// operations, in the same order, as glm's vec4 arithmetic, so the values are the same bit for bit.
+// Four floats in one register: the values below are formed lane by lane with the same
+// operations, in the same order, as glm's scalar and vector arithmetic, so they are the same
+// bit for bit (a - b is a + (-b) exactly, and products and sums do not depend on their order).
 using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = int32_t __attribute__((vector_size(16)));
 
 Lanes Load(const Vec4& v) {
     Lanes l;
@@ -82,39 +107,101 @@ Lanes Load(const Vec4& v) {
     return l;
 }
 void Store(Vec4& v, Lanes l) { std::memcpy(&v, &l, sizeof l); }
-
-// Rotation columns (w = 0) scaled, as translation × rotation × scale has them.
-void LocalColumns(const Quat& rotation, const Vec3& scale, Lanes (&out)[3]) {
-    const glm::mat3 r = glm::mat3_cast(rotation);
-    for (int c = 0; c < 3; ++c) {
-        const Lanes column = {r[c][0], r[c][1], r[c][2], 0.0f};
-        out[c] = column * scale[c];
-    }
+// x, y, z, w in the lanes, as glm keeps them.
+static_assert(sizeof(Quat) == sizeof(Lanes) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+Lanes Load(const Quat& q) {
+    Lanes l;
+    std::memcpy(&l, &q, sizeof l);
+    return l;
 }
+void Store(Quat& q, Lanes l) { std::memcpy(&q, &l, sizeof l); }
+
+template <int A, int B, int C, int D>
+Lanes Pick(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+
+// p * q as glm forms it: w = pw qw - px qx - py qy - pz qz, x = pw qx + px qw + py qz - pz qy...
+Lanes Product(Lanes p, Lanes q) {
+    const LaneBits wSign = {0, 0, 0, INT32_MIN};
+    const Lanes first = Pick<3, 3, 3, 3>(p) * q;
+    const auto second = reinterpret_cast<LaneBits>(Pick<0, 1, 2, 0>(p) * Pick<3, 3, 3, 0>(q)) ^ wSign;
+    const auto third = reinterpret_cast<LaneBits>(Pick<1, 2, 0, 1>(p) * Pick<2, 0, 1, 1>(q)) ^ wSign;
+    const Lanes fourth = Pick<2, 0, 1, 2>(p) * Pick<1, 2, 0, 2>(q);
+    return first + reinterpret_cast<Lanes>(second) + reinterpret_cast<Lanes>(third) - fourth;
+}
+
+// glm::normalize: the length from (ww + xx) + (yy + zz), then each lane times its inverse.
+Lanes Normalized(Lanes q) {
+    const Lanes squares = q * q;
+    const float length = std::sqrt((squares[3] + squares[0]) + (squares[1] + squares[2]));
+    if (length <= 0.0f) return Lanes{0, 0, 0, 1};
+    return q * (1.0f / length);
+}
+
+constexpr int kChainLength = 16;
 }  // namespace
 
-void Transform::Recompute() const {
-    Lanes local[3];
-    LocalColumns(localRotation_, localScale_, local);
+void Transform::Update(bool columns) const {
+    if (!Stale()) {  // up to date but for the turned columns
+        FormColumns();
+        return;
+    }
+    // This transform and its out-of-date ancestors, nearest first, formed from the top down.
+    const Transform* chain[kChainLength];
+    int n = 0;
+    for (const Transform* t = this;;) {
+        chain[n++] = t;
+        const Transform* p = t->parent_;
+        if (!p) break;
+        if (!p->Stale()) {
+            if (p->columnsStale_) p->FormColumns();
+            break;
+        }
+        if (n == kChainLength) {  // deeper than any figure: the rest first, the same way
+            p->Update(true);
+            break;
+        }
+        t = p;
+    }
+    while (--n > 0) chain[n]->Recompute(true);
+    Recompute(columns);
+}
+
+void Transform::Recompute(bool columns) const {
+    const Lanes q = Load(localRotation_);
     if (const Transform* p = parent_) {
-        if (p->Stale()) p->Recompute();
         parentSeen_ = p->version_;
         // parent × local for matrices whose last rows are (0, 0, 0, 1); the terms left out are zeros.
         const Lanes p0 = Load(p->world_[0]), p1 = Load(p->world_[1]), p2 = Load(p->world_[2]);
-        const Lanes p3 = Load(p->world_[3]);
-        for (int c = 0; c < 3; ++c) Store(world_[c], p0 * local[c][0] + p1 * local[c][1] + p2 * local[c][2]);
         const Vec3& t = localPosition_;
-        Store(world_[3], p0 * t.x + p1 * t.y + p2 * t.z + p3);
-        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+        Store(world_[3], p0 * t.x + p1 * t.y + p2 * t.z + Load(p->world_[3]));
+        Store(worldRotation_, Normalized(Product(Load(p->worldRotation_), q)));
         worldScale_ = p->worldScale_ * localScale_;
     } else {
-        for (int c = 0; c < 3; ++c) Store(world_[c], local[c]);
         world_[3] = Vec4(localPosition_, 1);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     dirty_ = false;
     inverseValid_ = false;
+    if (columns) FormColumns();
+    else columnsStale_ = true;
+}
+
+void Transform::FormColumns() const {
+    // Rotation columns scaled, as translation × rotation × scale has them.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    float local[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) local[c][k] = r[c][k] * localScale_[c];
+    if (const Transform* p = parent_) {
+        const Lanes p0 = Load(p->world_[0]), p1 = Load(p->world_[1]), p2 = Load(p->world_[2]);
+        for (int c = 0; c < 3; ++c) Store(world_[c], p0 * local[c][0] + p1 * local[c][1] + p2 * local[c][2]);
+    } else {
+        for (int c = 0; c < 3; ++c) world_[c] = Vec4(local[c][0], local[c][1], local[c][2], 0.0f * localScale_[c]);
+    }
+    columnsStale_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -122,7 +209,7 @@ void Transform::SetLocalPosition(const Vec3& p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    Store(localRotation_, Normalized(Load(q)));
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {

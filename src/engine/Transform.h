@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,8 +27,12 @@ protected:
 // World values are cached and recomputed when this transform or an ancestor changes. A change
 // marks the transforms below it at once, except leaves that nobody watches (meshes, muzzles, the
 // parts of a figure): those compare their parent's version when read, so moving a figure does not
-// visit every part of it. A transform that is out of date already has everything below it marked,
-// so a second change before the next read costs no walk at all.
+// visit every part of it (the children to tell are kept ahead of those leaves, which marking never
+// looks at). A transform that is out of date already has everything below it marked, so a second
+// change before the next read costs no walk at all. A read brings the chain above up to date from
+// the top down in one pass; reading a position, rotation or scale leaves the matrix's turned
+// columns of the transform read (not of its ancestors) until the matrix itself is asked for: a
+// collider's placement needs none of them.
 //
 // Not over-aligned: an aligned allocation per transform put transforms far from their entities
 // and made a crowd of 20,000 moving bodies three times slower (BM_CrowdWithBullets/20000).
@@ -44,15 +50,20 @@ public:
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
     void SetLocalScale(const Vec3& s);
 
-    Vec3 position() const { return Vec3(localToWorld()[3]); }
+    // Position, rotation and scale are brought up to date without the world matrix's turned
+    // columns, which only a read of the matrix (or of a child's placement) forms.
+    Vec3 position() const {
+        if (Stale()) Update(false);
+        return Vec3(world_[3]);
+    }
     Quat rotation() const {
-        if (Stale()) Recompute();
+        if (Stale()) Update(false);
         return worldRotation_;
     }
     Vec3 eulerAngles() const { return Math::ToEuler(rotation()); }
     // Product of the scales up the tree (ignores skew, as rotated scaled parents would give).
     Vec3 lossyScale() const {
-        if (Stale()) Recompute();
+        if (Stale()) Update(false);
         return worldScale_;
     }
     void SetPosition(const Vec3& p);
@@ -74,7 +85,7 @@ public:
     Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
     const Mat4& localToWorld() const {
-        if (Stale()) Recompute();
+        if (Stale() || columnsStale_) Update(true);
         return world_;
     }
     Transform* parentTransform() const { return parent_; }
@@ -94,12 +105,23 @@ private:
     void MarkDirty();
     // Changes above this leaf are found when it is read, not told to it (see the class comment).
     bool LearnsOfChangesWhenRead() const { return !watcher_ && children_.empty(); }
+    // Children that must be told of changes are kept at the front of children_, so that marking
+    // does not visit the leaves that learn when read.
+    void Promote(Transform& child);
+    void RemoveChild(Transform& child);
+    void SwapChildren(size_t a, size_t b);
     // The cached world values are out of date.
     bool Stale() const { return dirty_ || (parent_ && parent_->version_ != parentSeen_); }
     // A leaf that learned of changes only when read says it is out of date, before it starts to
     // rely on being told (it gains a watcher or a child).
     void CatchUp();
-    void Recompute() const;
+    // Brings the world values up to date, from the topmost out-of-date ancestor down, with or
+    // without this transform's turned columns (the ancestors' are always formed: the children's
+    // placements need them).
+    void Update(bool columns) const;
+    // The world values from the parent's, which are up to date.
+    void Recompute(bool columns) const;
+    void FormColumns() const;
     // Kept by Entity and World as the entity joins, leaves or changes parent.
     void SetParentTransform(Transform* parent);
     // The entity is going with everything below it: no links are kept to what goes.
@@ -107,8 +129,12 @@ private:
 
     // What marking reads of a child first, then what the staleness check reads.
     mutable bool dirty_ = true;
+    // The first three columns of world_ are behind its position, rotation and scale.
+    mutable bool columnsStale_ = false;
     TransformWatcher* watcher_ = nullptr;
-    std::vector<Transform*> children_;  // the child entities' transforms, in no particular order
+    std::vector<Transform*> children_;  // the child entities' transforms, those told first
+    uint32_t told_ = 0;                  // how many of children_ are told of changes (not leaves)
+    uint32_t slot_ = 0;                  // where this transform is in its parent's children_
     Transform* parent_ = nullptr;        // the parent entity's transform
     uint64_t version_ = 1;
     mutable uint64_t parentSeen_ = 0;  // the parent's version when the world values were computed

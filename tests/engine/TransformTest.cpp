@@ -3,6 +3,7 @@
 // by the change (inner and watched transforms) or finds out when read (unwatched leaves).
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,100 @@ TEST_F(TransformTest, WorldMatrixIsExactlyTheFullProduct) {
     }
 }
 
+// The world rotation as glm forms it, a normalised product at each step down from the root.
+Quat FormedRotation(const Entity& e) {
+    const Quat local = e.transform().localRotation();
+    return e.parent() ? glm::normalize(FormedRotation(*e.parent()) * local) : local;
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void ExpectExactly(const Entity& e, const std::string& step) {
+    const Transform& t = e.transform();
+    EXPECT_TRUE(SameBits(t.lossyScale(), ComposedScale(e))) << e.Path() << " scale after " << step;
+    EXPECT_TRUE(SameBits(t.rotation(), FormedRotation(e))) << e.Path() << " rotation after " << step;
+    const Mat4 want = Composed(e);
+    EXPECT_TRUE(SameBits(t.position(), Vec3(want[3]))) << e.Path() << " position after " << step;
+    const Mat4& got = t.localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << e.Path() << " after " << step << " [" << c << "][" << r << "]";
+}
+
+// Positions, rotations and scales are brought up to date on their own, the matrix's turned
+// columns only when the matrix is read: whatever is read first, and at whatever depth, every
+// value must be the one the full products give.
+TEST_F(TransformTest, EveryReadOrderGivesTheExactValues) {
+    struct Order {
+        std::string name;
+        std::function<void()> read;
+    };
+    const std::vector<Order> orders = {
+        {"deepest position first", [&] { finger->transform().position(); }},
+        {"deepest rotation first", [&] { finger->transform().rotation(); }},
+        {"middle scale, then its leaf's position", [&] {
+             hand->transform().lossyScale();
+             handMesh->transform().position();
+         }},
+        {"middle position, then the deepest matrix", [&] {
+             arm->transform().position();
+             finger->transform().localToWorld();
+         }},
+        {"root matrix, then the leaves' rotations", [&] {
+             root->transform().localToWorld();
+             armMesh->transform().rotation();
+             handMesh->transform().rotation();
+         }},
+        {"nothing read before", [] {}},
+    };
+    Entity* chain[] = {root, arm, hand, finger, armMesh, handMesh};
+    for (int round = 0; round < 40; ++round) {
+        const Order& o = orders[static_cast<size_t>(round) % orders.size()];
+        // Random locals, some of them mirrored, at a random set of depths.
+        for (Entity* e : chain) {
+            if (Random::Range(0, 3) == 0) continue;
+            Transform& t = e->transform();
+            t.SetLocalPosition(Random::InsideUnitSphere() * 20.0f);
+            t.SetLocalRotation(Random::Rotation());
+            t.SetLocalScale({Random::Range(0.2f, 3.0f), Random::Range(0.2f, 3.0f) * (round % 5 == 0 ? -1.0f : 1.0f),
+                             Random::Range(0.2f, 3.0f)});
+        }
+        o.read();
+        for (Entity* e : All()) ExpectExactly(*e, o.name + " in round " + std::to_string(round));
+    }
+}
+
+TEST_F(TransformTest, LongChainIsExactAtTheBottom) {
+    // Far deeper than any figure, moved at the top and in the middle between reads.
+    std::vector<Entity*> links = {root};
+    for (int i = 0; i < 40; ++i) {
+        Entity* e = world->CreateEntity("link" + std::to_string(i), links.back());
+        e->transform().SetLocalPosition({0.25f, 1.0f, -0.5f});
+        e->transform().SetLocalEulerAngles({3.0f, 7.0f * static_cast<float>(i), -2.0f});
+        e->transform().SetLocalScale({1.01f, 0.99f, 1.0f});
+        links.push_back(e);
+    }
+    ExpectExactly(*links.back(), "built");
+    root->transform().SetPosition({5, -3, 2});
+    links[20]->transform().SetLocalEulerAngles({0, 45, 0});
+    EXPECT_TRUE(SameBits(links.back()->transform().position(), Vec3(Composed(*links.back())[3])));
+    for (Entity* e : links) ExpectExactly(*e, "moved");
+}
+
+TEST_F(TransformTest, LocalRotationIsNormalisedAsGlmDoes) {
+    Transform& t = finger->transform();
+    const std::vector<Quat> given = {
+        {1, 0, 0, 0},   {2, 0, 0, 0},       {0.3f, -0.4f, 1.2f, 7},  {1e-20f, 1e-20f, 0, 0},
+        {0, 0, 0, 0},   {1e20f, 3e19f, 0, 1}, {-0.5f, 0.5f, -0.5f, 0.5f},
+    };
+    for (const Quat& q : given) {
+        t.SetLocalRotation(q);
+        EXPECT_TRUE(SameBits(t.localRotation(), glm::normalize(q))) << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
+}
+
 TEST_F(TransformTest, WorldValuesFollowReparentingAndRemoval) {
     Entity* other = world->CreateEntity("other");
     other->transform().SetPosition({10, 0, 0});
@@ -259,6 +354,80 @@ TEST_F(TransformTest, WatcherHearsOfChangesAboveAfterEachRead) {
     EXPECT_EQ(watcher.changes, before + 2);
     ExpectPlacedAsComposed(*handMesh, "moved itself");
     mesh.SetWatcher(nullptr);
+}
+
+// Of many children, only those with children or a watcher are told of a change above; the
+// rest find out when read. Children come, go, gain watchers and children in any order: after
+// each step a move of their parent must still reach every watcher once and place everyone right.
+TEST_F(TransformTest, ChangesReachTheRightChildrenAsTheyComeAndGo) {
+    Entity* crowd = world->CreateEntity("crowd");
+    std::vector<Entity*> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(world->CreateEntity("kid" + std::to_string(i), crowd));
+        kids.back()->transform().SetLocalPosition({static_cast<float>(i), 0, 1});
+    }
+    CountingWatcher watchers[8];
+    std::vector<bool> watched(8, false);
+    auto watch = [&](int i) {
+        kids[i]->transform().SetWatcher(&watchers[i]);
+        watched[i] = true;
+    };
+    auto unwatch = [&](int i) {
+        kids[i]->transform().SetWatcher(nullptr);
+        watched[i] = false;
+    };
+    Entity* other = world->CreateEntity("other");
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"last child watched", [&] { watch(7); }},
+        {"first child watched", [&] { watch(0); }},
+        {"a middle child gains a child", [&] { world->CreateEntity("grandchild", kids[4])->transform().SetLocalPosition({0, 2, 0}); }},
+        {"a watched child removed", [&] {
+             unwatch(0);
+             world->DestroyImmediate(kids[0]);
+             kids[0] = nullptr;
+         }},
+        {"an unwatched leaf removed", [&] {
+             world->DestroyImmediate(kids[2]);
+             kids[2] = nullptr;
+         }},
+        {"two more watched, out of order", [&] {
+             watch(6);
+             watch(1);
+         }},
+        {"a watched child leaves for another parent", [&] { kids[6]->SetParent(other, false); }},
+        {"it comes back", [&] { kids[6]->SetParent(crowd, false); }},
+        {"the child with a child removed", [&] {
+             world->DestroyImmediate(kids[4]);
+             kids[4] = nullptr;
+         }},
+        {"a watcher taken off", [&] { unwatch(7); }},
+        {"a new child with a watcher joins", [&] {
+             kids[0] = world->CreateEntity("newcomer");
+             watch(0);
+             kids[0]->SetParent(crowd, false);
+         }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        for (Entity* e : kids)
+            if (e) e->transform().position();  // all read: every watcher hears of the next change
+        std::vector<int> before(8);
+        for (int i = 0; i < 8; ++i) before[i] = watchers[i].changes;
+        crowd->transform().SetLocalEulerAngles({0, static_cast<float>(before[0] * 10 + 15), 0});
+        for (int i = 0; i < 8; ++i) {
+            if (!kids[i]) continue;
+            const bool hears = watched[i] && kids[i]->parent() == crowd;
+            EXPECT_EQ(watchers[i].changes, before[i] + (hears ? 1 : 0)) << kids[i]->name << " after " << s.name;
+            ExpectExactly(*kids[i], s.name);
+            for (const auto& child : kids[i]->children()) ExpectExactly(*child, s.name);
+        }
+    }
+    for (int i = 0; i < 8; ++i)
+        if (kids[i] && watched[i]) unwatch(i);
 }
 
 }  // namespace
