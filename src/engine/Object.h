@@ -34,7 +34,7 @@ public:
     static void operator delete(void* p, size_t size);
     // Over-aligned types keep the general heap's aligned form.
     static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, size_t size, std::align_val_t align) { ::operator delete(p, size, align); }
+    static void operator delete(void* p, size_t size, std::align_val_t align) { ::operator delete(p, align); }
 
     uint32_t SlotIndex() const { return slot_; }
     uint32_t Generation() const { return generation_; }

@@ -83,7 +83,8 @@ void ObjectArena::Release(void* p, size_t size) {
         return;
     }
 #endif
-    ::operator delete(p, size);
+    // The unsized form: clang does not enable sized deallocation by default.
+    ::operator delete(p);
 }
 
 }  // namespace vx
