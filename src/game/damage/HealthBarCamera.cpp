@@ -49,13 +49,6 @@ HealthBarCamera::Sight HealthBarCamera::SightOf(const RaycastHit& hit, const Ent
     return figure && IsBelow(&target, figure) ? Sight::kOwnFigure : Sight::kHidden;
 }
 
-bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target) {
-    PhysicsWorld* physics = world.FindSystem<PhysicsWorld>();
-    if (!physics) return true;
-    Handle<Collider> hider;
-    return Cast(*physics, eye, target.transform().position(), target, hider);
-}
-
 bool HealthBarCamera::Sees(World& world, const Vec3& eye, const Entity& target, Look& last) {
     // Found once it is there: systems stay as long as their world.
     if (!physics_) physics_ = world.FindSystem<PhysicsWorld>();

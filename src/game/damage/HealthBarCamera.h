@@ -23,11 +23,6 @@ public:
     // The first active entity tagged `tag` this frame, as World::FindWithTag finds it.
     Entity* Find(World& world, const std::string& tag);
 
-    // True unless something solid stands between `eye` and `target`: not a trigger, not the
-    // player's own rig ("Player"), and not a part of the figure `target` belongs to (a collider
-    // whose hit receiver's root is `target` or above it). Layer 2 hides nothing, as it stops no ray.
-    bool Sees(World& world, const Vec3& eye, const Entity& target);
-
     // What a bar's last look at its target found, kept by the bar.
     struct Look {
         bool done = false;
@@ -38,10 +33,13 @@ public:
         Vec3 hiderAt{0};
         int64_t period = 0;  // of game time (kLookSeconds) when it was done
     };
-    // The same answer as Sees, looked for again only when it may have changed: when the eye or the
-    // target has moved by more than kLookMove since, or the thing in the way has moved, gone or been
-    // switched off, and a few times a second in any case (something new in the way). A look is a
-    // ray per bar, and a crowd's bars would otherwise cast one each every frame.
+    // True unless something solid stands between `eye` and `target`: not a trigger, not the
+    // player's own rig ("Player"), and not a part of the figure `target` belongs to (a collider
+    // whose hit receiver's root is `target` or above it). Layer 2 hides nothing, as it stops no ray.
+    // Looked for again only when the answer may have changed: when the eye or the target has moved
+    // by more than kLookMove since, or the thing in the way has moved, gone or been switched off,
+    // and a few times a second in any case (something new in the way). A look is a ray per bar,
+    // and a crowd's bars would otherwise cast one each every frame.
     bool Sees(World& world, const Vec3& eye, const Entity& target, Look& last);
 
     static constexpr float kLookMove = 0.1f;
