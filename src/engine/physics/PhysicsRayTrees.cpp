@@ -351,7 +351,7 @@ void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::UpdateBodyRay(BodyRecord& b) {
-    const bool want = b.inWorld && b.compound && b.compound->getNumChildShapes() > 0;
+    const bool want = b.inWorld && b.childShapes > 0;  // the count kept beside, not the compound's
     if (want == (b.moverSlot != -1)) {
         if (want) MoverMoved(b);
         return;
