@@ -413,6 +413,7 @@ void PhysicsWorld::Impl::StepLoneBodies(float step) {
 
 void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {
     b.membersDirty = true;
+    b.rayMember = nullptr;  // rays read the compound until it is rebuilt
     if (b.listedDirty) return;
     b.listedDirty = true;
     dirtyCompounds.push_back(&b);

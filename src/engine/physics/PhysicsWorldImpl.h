@@ -275,6 +275,12 @@ struct BodyRecord {
     btTransform kinematicPlaced1 = btTransform::getIdentity();
     btTransform& KinematicPlaced(int which) { return which ? kinematicPlaced1 : kinematicPlaced0; }
     const btTransform& KinematicPlaced(int which) const { return which ? kinematicPlaced1 : kinematicPlaced0; }
+    // A body of one box, sphere or capsule unturned in its frame (the crowd's soldiers), as a
+    // ray tests it: the member, its shape and its offset, taken with the local box (valid while
+    // localBoundsValid), so that rays read none of the compound, its children or the member's shape.
+    const ColliderRecord* rayMember = nullptr;
+    PrimitiveRay rayShape;
+    btVector3 rayOffset{0, 0, 0};
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
     int64_t admittedIndex = -1;
@@ -518,6 +524,7 @@ struct PhysicsWorld::Impl {
     bool Settled(const ColliderRecord& c) const;
     static physics::Bounds RayBounds(const btCollisionObject& o);
     static physics::Bounds BodyRayBounds(BodyRecord& b);
+    static void TakeRayMember(BodyRecord& b);
     static physics::Bounds ColliderRayBounds(const ColliderRecord& c);
     void MaintainRayTrees();
     void RebuildSettled();
