@@ -188,6 +188,11 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     UpdateBodyRay(b);
 }
 
+void PhysicsWorld::Impl::PrefetchStep(size_t i) const {
+    if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].get());
+    if (i + 4 < bodies.size() && bodies[i + 4]->body) __builtin_prefetch(&bodies[i + 4]->body->pending_);
+}
+
 void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {
     if (b.inBullet && b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
 }
