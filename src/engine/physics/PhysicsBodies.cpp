@@ -122,7 +122,7 @@ void PhysicsWorld::Impl::ValidateBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     RigidBody& rb = *b.body;
-    ValidateBody(b);
+    if (rb.mass != b.mass || rb.drag != b.drag || rb.angularDrag != b.angularDrag) ValidateBody(b);
     if (!b.object) {
         b.mass = rb.mass;
         b.kinematic = rb.isKinematic;
@@ -186,11 +186,6 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     b.currentRotation = b.previousRotation = q;
     UpdateBodyAabb(b);
     UpdateBodyRay(b);
-}
-
-void PhysicsWorld::Impl::PrefetchStep(size_t i) const {
-    if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8].get());
-    if (i + 4 < bodies.size() && bodies[i + 4]->body) __builtin_prefetch(&bodies[i + 4]->body->pending_);
 }
 
 void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {

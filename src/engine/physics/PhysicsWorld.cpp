@@ -95,9 +95,7 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
     if (!(step > 0) || !std::isfinite(step)) return;
     SyncTransforms();
     Impl& impl = *impl_;
-    for (size_t i = 0; i < impl.bodies.size(); ++i) {
-        impl.PrefetchStep(i);
-        BodyRecord* b = impl.bodies[i].get();
+    for (auto& b : impl.bodies) {
         if (!b->inWorld) continue;
         impl.ApplyPending(*b, step);
         // Kinematic bodies outside Bullet meet nothing; those admitted in this step take theirs as they enter.
@@ -110,9 +108,7 @@ void PhysicsWorld::PhysicsStep(World&, float step) {
     impl.StepLoneBodies(step);
     impl.BalanceTrees();
     impl.quietTransforms = true;
-    for (size_t i = 0; i < impl.bodies.size(); ++i) {
-        if (i + 8 < impl.bodies.size()) __builtin_prefetch(impl.bodies[i + 8].get());
-        BodyRecord* b = impl.bodies[i].get();
+    for (auto& b : impl.bodies) {
         if (!b->inWorld) continue;
         impl.AfterStep(*b, step);
         // The step moved the bodies that were awake (one may have gone to sleep in it).

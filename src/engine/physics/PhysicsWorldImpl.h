@@ -482,8 +482,8 @@ struct PhysicsWorld::Impl {
     void SetLone(BodyRecord& b, bool lone);
     // Bullet's bounds of a body, where it has a broad-phase proxy to hold them.
     void UpdateBodyAabb(BodyRecord& b);
-    // A crowd's records lie far apart: the loops over its bodies ask for them a few bodies
-    // ahead, the record first and, once its first line is at hand, what it points at.
+    // A crowd's records lie far apart: the placement update asks for them a few bodies ahead,
+    // the record first and, once its first line is at hand, what it points at.
     void PrefetchPlacement(const std::vector<BodyRecord*>& list, size_t i) const {
         if (i + 8 < list.size()) {
             const char* r = reinterpret_cast<const char*>(list[i + 8]);
@@ -498,7 +498,6 @@ struct PhysicsWorld::Impl {
             if (b.moverSlot >= 0) __builtin_prefetch(&moverBoxes[static_cast<size_t>(b.moverSlot)]);
         }
     }
-    void PrefetchStep(size_t i) const;  // the step's passes over every body (PhysicsBodies.cpp)
 
     // bringing colliders and bodies up to date (PhysicsSync.cpp)
     void WakeAround(const btCollisionObject* object);
