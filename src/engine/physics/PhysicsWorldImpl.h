@@ -231,9 +231,16 @@ static_assert(sizeof(SettledItem) == 64);
 // miss): the settings and flags; the box and the kinematic record; a placement at a step; the
 // placement last given; the other placement at a step, each written every other step. The
 // rest follows.
+// A body's Bullet object, placed so that its world transform, which every move writes, fills
+// one cache line rather than straddling two (MakeBodyObject).
+struct BodyObjectRelease {
+    void operator()(btRigidBody* o) const;
+};
+using BodyObject = std::unique_ptr<btRigidBody, BodyObjectRelease>;
+
 struct BodyRecord {
     RigidBody* body = nullptr;
-    std::unique_ptr<btRigidBody> object;
+    BodyObject object;
     uint64_t placedVersion = 0;
     // Settings last given to Bullet (validated).
     float mass = 1;
