@@ -99,10 +99,27 @@ public:
     void SetWatcher(TransformWatcher* w);
     TransformWatcher* watcher() const { return watcher_; }
 
+    // The bones an animator poses tell it which of them other code moved, without it reading
+    // them: every write of this transform's local values, and its end, sets bit `bit` of pose
+    // word `word` (owned by the animator's PoseWatch). Word 0 is no one's. A transform left
+    // holding a word given back sets a bit that at worst makes some pose look at its bones again.
+    void SetPoseWord(uint32_t word, uint8_t bit) {
+        poseWord_ = word;
+        poseBit_ = bit;
+    }
+    uint32_t poseWord() const { return poseWord_; }
+    uint8_t poseBit() const { return poseBit_; }
+    static uint32_t NewPoseWord();         // all bits clear
+    static void FreePoseWord(uint32_t word);
+    static uint64_t& PoseWord(uint32_t word) { return poseWords_[word]; }
+
 private:
     friend class Entity;
     friend class World;
     void MarkDirty();
+    void NotePoseWrite() {
+        if (poseWord_) PoseWord(poseWord_) |= uint64_t{1} << poseBit_;
+    }
     // Changes above this leaf are found when it is read, not told to it (see the class comment).
     bool LearnsOfChangesWhenRead() const { return !watcher_ && children_.empty(); }
     // Children that must be told of changes are kept at the front of children_, so that marking
@@ -131,6 +148,8 @@ private:
     mutable bool dirty_ = true;
     // The first three columns of world_ are behind its position, rotation and scale.
     mutable bool columnsStale_ = false;
+    uint8_t poseBit_ = 0;
+    uint32_t poseWord_ = 0;
     TransformWatcher* watcher_ = nullptr;
     std::vector<Transform*> children_;  // the child entities' transforms, those told first
     uint32_t told_ = 0;                  // how many of children_ are told of changes (not leaves)
@@ -149,6 +168,8 @@ private:
     // patrol's walker under a fixed area): formed once per placement, not once per call.
     mutable std::unique_ptr<Mat4> inverse_;
     mutable bool inverseValid_ = false;
+
+    static uint64_t* poseWords_;
 };
 
 }  // namespace vx
