@@ -117,9 +117,19 @@ void Transform::MarkDirty() {
     // bones of one figure in a frame then costs one walk of the figure, not one per bone. Those
     // not told see this transform's new version when read.
     if (wasChanged || told_ == 0) return;
-    if (Transform* t = firstChild_; !t->Changed()) t->MarkDirty();
-    for (uint32_t i = 1, n = told_; i < n; ++i)
-        if (Transform* t = children_[i]; !t->Changed()) t->MarkDirty();
+    // Each child's first line (its children, read if it walks on) is asked for with its second
+    // (read first), and the other told children's lines before the walk goes down the first.
+    const uint32_t n = told_;
+    Transform* const* rest = n > 1 ? children_.data() : nullptr;
+    for (uint32_t i = 1; i < n; ++i) {
+        __builtin_prefetch(rest[i]);
+        __builtin_prefetch(&rest[i]->localRotation_);
+    }
+    Transform* first = firstChild_;
+    __builtin_prefetch(first);
+    if (!first->Changed()) first->MarkDirty();
+    for (uint32_t i = 1; i < n; ++i)
+        if (Transform* t = rest[i]; !t->Changed()) t->MarkDirty();
 }
 
 namespace {
