@@ -49,6 +49,26 @@ void ObjectDeleter::operator()(btCollisionObject* o) const {
     ::operator delete(reinterpret_cast<unsigned char*>(o) - kObjectLead, std::align_val_t{64});
 }
 
+RecordPool::Ptr RecordPool::Make() {
+    ColliderRecord* at;
+    if (!free_.empty()) {
+        at = free_.back();
+        free_.pop_back();
+    } else {
+        if (used_ == kBlock) {
+            blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+            used_ = 0;
+        }
+        at = reinterpret_cast<ColliderRecord*>(blocks_.back()[used_++].bytes);
+    }
+    return Ptr(new (at) ColliderRecord(), Release{this});
+}
+
+void RecordPool::Free(ColliderRecord* r) {
+    r->~ColliderRecord();
+    free_.push_back(r);
+}
+
 void TransformWatch::Reindex() {
     const size_t n = colliders.size();
     nearCount = n <= kNear ? static_cast<uint32_t>(n) : kNear + 1;

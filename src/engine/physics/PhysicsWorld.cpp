@@ -153,7 +153,7 @@ size_t PhysicsWorld::LoneBodies() const { return impl_->loneBodies; }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.record_) return;
-    auto rec = std::make_unique<ColliderRecord>();
+    RecordPool::Ptr rec = impl_->colliderPool.Make();
     rec->collider = &c;
     rec->id = impl_->nextColliderId++;
     if (impl_->nextColliderId == 0) impl_->nextColliderId = 1;

@@ -233,6 +233,31 @@ struct alignas(64) ColliderRecord {
 };
 static_assert(offsetof(ColliderRecord, collider) <= 128);
 
+// Collider records side by side in creation order, in blocks, each record on cache lines of its
+// own: a figure's colliders, made one after another, are read one after another. A freed record's
+// place is taken by the next one made. (An aligned allocation for each record left gaps between
+// them that spread the rest of the scene out in memory.)
+class RecordPool {
+public:
+    struct Release {
+        RecordPool* pool = nullptr;
+        void operator()(ColliderRecord* r) const { pool->Free(r); }
+    };
+    using Ptr = std::unique_ptr<ColliderRecord, Release>;
+
+    Ptr Make();
+    void Free(ColliderRecord* r);
+
+private:
+    static constexpr size_t kBlock = 64;
+    struct alignas(ColliderRecord) Slot {
+        unsigned char bytes[sizeof(ColliderRecord)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    size_t used_ = kBlock;  // slots taken in the last block
+    std::vector<ColliderRecord*> free_;
+};
+
 // A settled collider as the settled ray tree holds it, by slot: what its exact ray test
 // needs, in one cache line.
 struct alignas(64) SettledItem {
@@ -381,7 +406,8 @@ struct PhysicsWorld::Impl {
     physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::OwnerFilter filter;
 
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    RecordPool colliderPool;  // before the records it holds, which go first
+    std::vector<RecordPool::Ptr> colliders;
     std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<BodyCheck> bodyChecks;  // by body index
