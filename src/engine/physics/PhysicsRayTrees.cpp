@@ -245,7 +245,7 @@ void PhysicsWorld::Impl::RebuildSettled() {
         ColliderRecord* c = keep[order[slot]];
         settledItems[slot].Set(c->object->getWorldTransform(), PrimitiveRay::Of(c->built));
         settledColliders[slot] = c;
-        c->settledSlot = static_cast<int64_t>(slot);
+        c->settledSlot = static_cast<int32_t>(slot);
     }
     settledOff = 0;
 }
