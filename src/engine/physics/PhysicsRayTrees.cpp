@@ -183,8 +183,23 @@ physics::Bounds PhysicsWorld::Impl::BodyRayBounds(BodyRecord& b) {
         b.localCentre = (localLo + localHi) * 0.5f;
         b.localHalf = (localHi - localLo) * 0.5f;
         b.localBoundsValid = true;
+        TakeRayMember(b);
     }
     return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), b.localCentre, b.localHalf);
+}
+
+// A body whose one member is a primitive sitting unturned in its frame, as its compound holds
+// it now; otherwise none, and rays read the compound.
+void PhysicsWorld::Impl::TakeRayMember(BodyRecord& b) {
+    b.rayMember = nullptr;
+    if (b.membersDirty || b.members.size() != 1 || b.compound->getNumChildShapes() != 1) return;
+    const ColliderRecord* m = b.members[0];
+    if (!m || m->childIndex != 0 || m->built.primitive == physics::RayPrimitive::None) return;
+    const btTransform& child = b.compound->getChildTransform(0);
+    if (!(child.getBasis() == btMatrix3x3::getIdentity())) return;
+    b.rayMember = m;
+    b.rayShape = PrimitiveRay::Of(m->built);
+    b.rayOffset = child.getOrigin();
 }
 
 physics::Bounds PhysicsWorld::Impl::ColliderRayBounds(const ColliderRecord& c) {
@@ -353,7 +368,7 @@ void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::UpdateBodyRay(BodyRecord& b) {
-    const bool want = b.inWorld && b.compound && b.compound->getNumChildShapes() > 0;
+    const bool want = b.inWorld && b.childShapes > 0;  // the count kept beside, not the compound's
     if (want == (b.moverSlot != -1)) {
         if (want) MoverMoved(b);
         return;

@@ -237,7 +237,6 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     Impl& impl = *impl_;
     impl.RemoveBody(*rec);
     impl.Unqueue(*rec);
-    if (rec->kinematicMoved) std::erase(impl.kinematicMoves, rec);
     if (rec->listedDirty) std::erase(impl.dirtyCompounds, rec);
     impl.Unwatch(rec->watch, nullptr, rec);
     // Its colliders stand alone until the next placement finds them a new owner.

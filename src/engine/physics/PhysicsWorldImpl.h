@@ -289,34 +289,68 @@ struct alignas(64) SettledItem {
 };
 static_assert(sizeof(SettledItem) == 64);
 
+// What a kinematic body's move reads and writes comes first, in the first five cache lines (a
+// crowd moves every body every frame, and each further line of its record is one more likely
+// miss): the settings and flags; the box and the kinematic record; a placement at a step; the
+// placement last given; the other placement at a step, each written every other step. The
+// rest follows.
 struct BodyRecord {
     RigidBody* body = nullptr;
-    int id = 0;
-    size_t index = 0;
-    std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> object;
+    uint64_t placedVersion = 0;
+    // Settings last given to Bullet (validated).
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    int32_t moverSlot = -1;  // in the mover tree, or -1
+    int childShapes = 0;     // in the compound: none leaves it out of ray queries
+    int id = 0;
+    bool kinematic = false;
+    bool gravity = true;
+    bool freeze = false;
     bool inWorld = false;   // enabled, with its object made
     bool inBullet = false;  // in Bullet's world: dynamic bodies always, kinematic ones while admitted
-    int64_t admittedIndex = -1;
-    uint64_t nearStep = 0;
-    // A kinematic body outside Bullet: its placement at the step before the last one it moved
-    // in (Bullet's own placement of the last step is in its interpolation transform), for the
-    // velocity Bullet would have given it.
-    btTransform kinematicFrom = btTransform::getIdentity();
-    uint64_t kinematicStep = 0;  // the step of that move
-    float kinematicDt = 0;
-    bool kinematicMoved = false;  // moved since the last step (listed in Impl::kinematicMoves)
+    bool queued = false;    // waiting in Impl::queuedBodies
+    bool badPlacement = false;
+    bool basisWritten = false;  // see writtenBasis
+    bool localBoundsValid = false;
+    bool activeBeforeStep = false;
+    // Kinematic outside Bullet: its placements at the steps are kept here (kinematicPlaced)
+    // rather than in Bullet's object, which is given them when it needs them.
+    bool ownsPlacements = false;
+    uint8_t kinematicNewer = 0;  // kinematicPlaced[kinematicNewer]: the newer of the two
     // The compound's box in the body's frame (RayBounds), until its members change.
     btVector3 localCentre{0, 0, 0}, localHalf{0, 0, 0};
-    bool localBoundsValid = false;
+    // A kinematic body outside Bullet: the step whose record of its last move is still to be
+    // made (Impl::SettleKinematic), or 0. Made at its next move, or when asked for, rather than
+    // at that step: the step would visit every moved body's record and Bullet object again.
+    uint64_t kinematicDue = 0;
+    uint64_t kinematicStep = 0;  // the step of the last record made
+    float kinematicDt = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    // Its placements at the last step it moved in (Bullet keeps that one in its interpolation
+    // transform) and at the step before, for the velocity Bullet would have given it. A new
+    // record overwrites the older one.
+    btTransform kinematicPlaced0 = btTransform::getIdentity();
+    size_t index = 0;
+    Vec3 previousPosition{0}, currentPosition{0};
+    Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+    btTransform kinematicPlaced1 = btTransform::getIdentity();
+    btTransform& KinematicPlaced(int which) { return which ? kinematicPlaced1 : kinematicPlaced0; }
+    const btTransform& KinematicPlaced(int which) const { return which ? kinematicPlaced1 : kinematicPlaced0; }
+    // A body of one box, sphere or capsule unturned in its frame (the crowd's soldiers), as a
+    // ray tests it: the member, its shape and its offset, taken with the local box (valid while
+    // localBoundsValid), so that rays read none of the compound, its children or the member's shape.
+    const ColliderRecord* rayMember = nullptr;
+    PrimitiveRay rayShape;
+    btVector3 rayOffset{0, 0, 0};
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
+    int64_t admittedIndex = -1;
+    uint64_t nearStep = 0;
     bool membersDirty = true;
     bool listedDirty = false;  // in Impl::dirtyCompounds
-    bool queued = false;    // waiting in Impl::queuedBodies
     TransformWatch* watch = nullptr;
-    int32_t moverSlot = -1;  // in the mover tree, or -1
-    bool activeBeforeStep = false;
     // Kept out of Bullet's search for pairs (no broad-phase proxy) while nothing is near it.
     bool lone = false;
     uint64_t pairedStep = 0;  // the last step it shared a pair with another dynamic body
@@ -324,22 +358,10 @@ struct BodyRecord {
     // A basis that Bullet's integration without a turn gives back unchanged (StepLoneBodies).
     btMatrix3x3 steadyBasis = btMatrix3x3::getIdentity();
     bool steadyBasisKnown = false;
-    // Settings last given to Bullet (validated).
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool kinematic = false;
-    bool gravity = true;
-    bool freeze = false;
-    uint64_t placedVersion = 0;
-    bool badPlacement = false;
     Vec3 stepVelocity{0};  // just before the last step, for collision records
-    Vec3 previousPosition{0}, currentPosition{0};
-    Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
     // Bullet's basis when currentRotation was taken from it and written to the transform; a step
     // that leaves it unchanged leaves the rotation alone. Forgotten when Bullet is given a placement.
     btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
-    bool basisWritten = false;
 };
 
 struct ContactTouch {
@@ -468,7 +490,9 @@ struct PhysicsWorld::Impl {
     std::vector<Admitted> admitted;
     uint64_t stepCount = 0;
     bool holdEverything = false;  // admit every solid at every step (a reference for tests)
-    std::vector<BodyRecord*> kinematicMoves;  // kinematic bodies moved since the last step
+    // The last step whose records of kinematic moves are due (SettleKinematic), and its length.
+    uint64_t kinematicRecorded = 0;
+    float kinematicStepLength = 0;
 
     // Each step, where every dynamic body and trigger in Bullet can reach (NoteReach), for the
     // look at which dynamic bodies are alone (KeepOutLoneBodies).
@@ -572,6 +596,7 @@ struct PhysicsWorld::Impl {
     bool Settled(const ColliderRecord& c) const;
     static physics::Bounds RayBounds(const btCollisionObject& o);
     static physics::Bounds BodyRayBounds(BodyRecord& b);
+    static void TakeRayMember(BodyRecord& b);
     static physics::Bounds ColliderRayBounds(const ColliderRecord& c);
     void MaintainRayTrees();
     void RebuildSettled();
@@ -600,6 +625,15 @@ struct PhysicsWorld::Impl {
     void Unlist(int64_t& index);
     void KinematicMoved(BodyRecord& b);
     void RecordKinematicMoves(float step);
+    // Makes the record of a kinematic body's move that a step passed since, as that step would have.
+    void SettleKinematic(BodyRecord& b);
+    bool KinematicRecordWaiting(const BodyRecord& b) const {
+        return b.kinematicDue != 0 && b.kinematicDue <= kinematicRecorded && b.ownsPlacements;
+    }
+    // Keeps the placements where they are read: in the record while it is kinematic outside
+    // Bullet, in Bullet's object otherwise. Called after every change of either.
+    void HoldPlacements(BodyRecord& b);
+    float StepLength(uint64_t step) const;
     // Its velocity as Bullet would give it after step `lastStep` (the last one by default).
     Vec3 KinematicVelocity(const BodyRecord& b, bool angular, uint64_t lastStep) const;
     Vec3 KinematicVelocity(const BodyRecord& b, bool angular) const { return KinematicVelocity(b, angular, stepCount); }
