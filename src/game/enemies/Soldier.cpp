@@ -16,6 +16,7 @@ VX_DESCRIBE(Soldier) { t.VX_FIELD(Myself); }
 
 void Soldier::OnCreate() {
     if (!Myself) Myself = entity();
+    world_ = &world();
 }
 
 bool Soldier::AlertSeen() { return GameManager::sendAlert; }
@@ -104,7 +105,7 @@ float Soldier::StepToPost(const Handle<Entity>& post, const char* field, float s
     if (!goal) return none;
     Transform& me = transform();
     const float dt = FrameTime();
-    const Transform& at = goal->transform();
+    const Transform& at = post_.Of(post, *goal);
     const float measured = Math::Distance(me.position(), at.position());
     Motion::MoveToward(me, at.position(), speed * dt);
     // The soldier takes the post object's orientation, not the direction he walks in.
@@ -112,9 +113,9 @@ float Soldier::StepToPost(const Handle<Entity>& post, const char* field, float s
     return measured;
 }
 
-float Soldier::FrameTime() const { return world().time().deltaTime; }
+float Soldier::FrameTime() const { return (world_ ? *world_ : world()).time().deltaTime; }
 
-float Soldier::LocalHeading() const { return entity()->transform().localEulerAngles().y; }
+float Soldier::LocalHeading() const { return transform().localEulerAngles().y; }
 
 bool Soldier::InFiringBand(float yRot) const {
     // Angles read back from a rotation carry float round-off: a soldier blended exactly onto
