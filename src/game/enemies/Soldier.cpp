@@ -106,10 +106,10 @@ float Soldier::StepToPost(const Handle<Entity>& post, const char* field, float s
     Transform& me = transform();
     const float dt = FrameTime();
     const Transform& at = post_.Of(post, *goal);
-    const float measured = Math::Distance(me.position(), at.position());
-    Motion::MoveToward(me, at.position(), speed * dt);
+    const Vec3 postAt = at.position();
+    const float measured = Math::Distance(me.position(), postAt);
     // The soldier takes the post object's orientation, not the direction he walks in.
-    Motion::BlendRotation(me, at.rotation(), dt * blendRate);
+    Motion::MoveAndBlendRotation(me, postAt, speed * dt, at.rotation(), dt * blendRate);
     return measured;
 }
 
