@@ -208,15 +208,17 @@ physics::Bounds PhysicsWorld::Impl::ColliderRayBounds(const ColliderRecord& c) {
     const btCollisionObject& o = *c.object;
     const btTransform& xf = o.getWorldTransform();
     const btVector3 zero(0, 0, 0);
-    switch (c.built.primitive) {
+    // The record's copy of the built shape's sizes, in the lines a move reads.
+    const float* size = c.rayParams;
+    switch (c.rayKind) {
         // The boxes Bullet gives these shapes, without its virtual calls.
-        case physics::RayPrimitive::Sphere: return PaddedAroundPoint(xf.getOrigin(), c.built.radius);
+        case physics::RayPrimitive::Sphere: return PaddedAroundPoint(xf.getOrigin(), size[0]);
         case physics::RayPrimitive::Capsule: {
-            btVector3 half(c.built.radius, c.built.radius, c.built.radius);
-            half[c.built.axis] += c.built.halfHeight;
+            btVector3 half(size[0], size[0], size[0]);
+            half[c.rayAxis] += size[1];
             return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, half);
         }
-        case physics::RayPrimitive::Box: return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, Bt(c.built.halfExtents));
+        case physics::RayPrimitive::Box: return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, btVector3(size[0], size[1], size[2]));
         case physics::RayPrimitive::None: break;
     }
     btVector3 lo, hi;
@@ -260,7 +262,7 @@ void PhysicsWorld::Impl::RebuildSettled() {
         ColliderRecord* c = keep[order[slot]];
         settledItems[slot].Set(c->object->getWorldTransform(), PrimitiveRay::Of(c->built));
         settledColliders[slot] = c;
-        c->settledSlot = static_cast<int64_t>(slot);
+        c->settledSlot = static_cast<int32_t>(slot);
     }
     settledOff = 0;
 }

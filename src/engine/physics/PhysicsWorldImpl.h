@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,15 +134,22 @@ struct BodyRecord;
 struct ColliderRecord;
 
 // The colliders and body on one transform, told of its changes: each watched transform has
-// its own, so a change finds them without a search.
+// its own, so a change finds them without a search. A pose moves its bones' transforms every
+// frame, so the notice reads only the watch: up to kNear colliders' indexes are kept in it, which
+// find their queue marks (Impl::colliderFlags) without a visit to the records.
 struct TransformWatch final : TransformWatcher {
+    static constexpr uint32_t kNear = 4;
     PhysicsWorld::Impl* impl = nullptr;
     Transform* transform = nullptr;
-    std::vector<ColliderRecord*> colliders;
     BodyRecord* body = nullptr;
+    uint32_t nearCount = 0;  // kNear + 1: more colliders than that, read from the list
+    uint32_t nearIndex[kNear] = {};
+    std::vector<ColliderRecord*> colliders;
 
     void TransformChanged(Transform& t) override;
     void TransformDestroyed(Transform& t) override;
+    // Takes the colliders' indexes again after the list or an index changed.
+    void Reindex();
 };
 
 // What the exact ray test of a box, sphere or capsule needs, copied to where a ray walk reads it.
@@ -157,42 +165,97 @@ struct PrimitiveRay {
 
 // Where a collider's shape lives: nowhere (no valid shape), its own Bullet object (static,
 // moved by code, triggers, meshes), or a child of its body's compound shape.
-enum class Role { None, Standalone, Member };
+enum class Role : uint8_t { None, Standalone, Member };
 
-// What a placement update reads comes first, then the key (its scale is read too), so that a
-// moved collider costs the first two or three cache lines of its record: a crowd's records lie
-// far apart in memory, where every further line is one more likely miss.
-struct ColliderRecord {
-    Collider* collider = nullptr;
+// A standalone collider's Bullet object, placed so that its world transform fills one cache
+// line: the line a move writes (Impl::MakeObject).
+struct ObjectDeleter {
+    void operator()(btCollisionObject* o) const;
+};
+using ObjectPtr = std::unique_ptr<btCollisionObject, ObjectDeleter>;
+
+// What the move of a standalone collider reads and writes comes first, in its first two cache
+// lines (the record is aligned to them): a crowd's records lie far apart in memory, where every
+// further line is one more likely miss. The shape's offset, scale and ray-test sizes are copied
+// there from the key and the built shape (TakeShape).
+struct alignas(64) ColliderRecord {
+    Transform* place = nullptr;  // the collider's transform
+    ObjectPtr object;
     size_t index = 0;
-    TransformWatch* watch = nullptr;
-    BodyRecord* owner = nullptr;
-    const Entity* parentSeen = nullptr;
+    const Transform* parentSeen = nullptr;  // the transform's parent when the owner was looked for
     uint64_t epochSeen = 0;
     uint64_t scaleVersion = 0;  // transform version key.scale was taken at
     uint64_t placedVersion = 0;
-    std::unique_ptr<btCollisionObject> object;
     uint64_t movedAtSync = 0;  // 0: not moved since it first entered
     // Where ray queries find a standalone collider in the world: a slot of the settled tree,
     // or the list of movers (Impl::movers).
-    int64_t settledSlot = -1;
-    int32_t moverSlot = -1;  // in the mover tree, or -1
+    int32_t settledSlot = -1;
+    int32_t moverSlot = -1;      // in the mover tree, or -1
+    int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
     Role role = Role::None;
-    bool queued = false;  // waiting in Impl::queuedColliders
     bool keyValid = false;
     bool hasShape = false;
     bool inWorld = false;
     bool badPlacement = false;
     bool detached = false;  // a solid: never in Bullet's object list; in its broad phase while admitted
     bool onOwnersTransform = false;  // its owner is the body on its own transform (taken at epochSeen)
+    bool solid = false;              // not a trigger (key.trigger)
+    Vec3 scale{1};                   // key.scale
+    Vec3 offset{0};                  // built.offset
+    // built's ray primitive: a box's half extents, or the radius and a capsule's half height.
+    physics::RayPrimitive rayKind = physics::RayPrimitive::None;
+    int8_t rayAxis = 1;
+    float rayParams[3] = {0, 0, 0};
+    // (end of the first two lines)
+    Collider* collider = nullptr;
+    TransformWatch* watch = nullptr;
+    BodyRecord* owner = nullptr;
     uint32_t id = 0;
     int childIndex = -1;
     physics::ShapeKey key;
     physics::BuiltShape built;
     btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
     int64_t moverIndex = -1;
-    int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
-    uint64_t nearStep = 0;       // the last step it was near a dynamic body or trigger
+    uint64_t nearStep = 0;  // the last step it was near a dynamic body or trigger
+
+    // The copies above, after the key and the built shape changed.
+    void TakeShape() {
+        solid = !key.trigger;
+        scale = key.scale;
+        offset = built.offset;
+        rayKind = built.primitive;
+        rayAxis = static_cast<int8_t>(built.axis);
+        const bool box = rayKind == physics::RayPrimitive::Box;
+        rayParams[0] = box ? built.halfExtents.x : built.radius;
+        rayParams[1] = box ? built.halfExtents.y : built.halfHeight;
+        rayParams[2] = box ? built.halfExtents.z : 0;
+    }
+};
+static_assert(offsetof(ColliderRecord, collider) <= 128);
+
+// Collider records side by side in creation order, in blocks, each record on cache lines of its
+// own: a figure's colliders, made one after another, are read one after another. A freed record's
+// place is taken by the next one made. (An aligned allocation for each record left gaps between
+// them that spread the rest of the scene out in memory.)
+class RecordPool {
+public:
+    struct Release {
+        RecordPool* pool = nullptr;
+        void operator()(ColliderRecord* r) const { pool->Free(r); }
+    };
+    using Ptr = std::unique_ptr<ColliderRecord, Release>;
+
+    Ptr Make();
+    void Free(ColliderRecord* r);
+
+private:
+    static constexpr size_t kBlock = 64;
+    struct alignas(ColliderRecord) Slot {
+        unsigned char bytes[sizeof(ColliderRecord)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    size_t used_ = kBlock;  // slots taken in the last block
+    std::vector<ColliderRecord*> free_;
 };
 
 // A settled collider as the settled ray tree holds it, by slot: what its exact ray test
@@ -372,7 +435,8 @@ struct PhysicsWorld::Impl {
     physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::OwnerFilter filter;
 
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    RecordPool colliderPool;  // before the records it holds, which go first
+    std::vector<RecordPool::Ptr> colliders;
     std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<BodyCheck> bodyChecks;  // by body index
@@ -459,6 +523,10 @@ struct PhysicsWorld::Impl {
     // (TransformChanged), so an update visits only these, not every collider.
     std::vector<ColliderRecord*> queuedColliders;
     std::vector<BodyRecord*> queuedBodies;
+    // By collider index: queued (in queuedColliders) and member bits, which a watch's notice reads
+    // in place of the records.
+    static constexpr uint8_t kQueuedFlag = 1, kMemberFlag = 2;
+    std::vector<uint8_t> colliderFlags;
     std::unordered_map<Transform*, std::unique_ptr<TransformWatch>> watches;
     bool quietTransforms = false;  // while the step writes bodies' transforms back
     int dynamicBodies = 0;         // in Bullet's world; none: nothing can need waking
@@ -530,7 +598,11 @@ struct PhysicsWorld::Impl {
     TransformWatch& WatchFor(Transform& t);
     void Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b);
     void Queue(ColliderRecord& c);
+    void QueueAt(uint32_t index);
     void Queue(BodyRecord& b);
+    void SetRole(ColliderRecord& c, Role role);
+    // A standalone collider's Bullet object (see ObjectDeleter).
+    static ObjectPtr MakeObject();
     void Unqueue(ColliderRecord& c);
     void Unqueue(BodyRecord& b);
     void SetOwner(ColliderRecord& c, BodyRecord* owner);
