@@ -192,6 +192,27 @@ void World::RunPhysics() {
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 }
 
+void World::RunStep(int step) {
+    // Between its enable and disable steps a behaviour is started, enabled and active; the
+    // world keeps that state in running_, beside the list, and each entry names the function
+    // to call, so the walk reads a behaviour only to run it. Only behaviours whose type has
+    // the step are in its list at all.
+    BehaviourOrder();
+    const std::vector<StepCall>& list = stepOrder_[step];
+    const uint8_t* running = running_.data();  // not resized while the walk lasts
+    const TypeInfo::StepCall* functions = stepFunctions_.data();
+    ++iterating_;
+    const size_t n = list.size();
+    // Nothing is fetched ahead: the walk itself reads only the list and the flags, and asking
+    // for each behaviour's line ahead of the step that reads it bought nothing measurable in a
+    // crowd while it doubled the cost of each idle behaviour at 100,000.
+    for (size_t i = 0; i < n; ++i) {
+        const StepCall& call = list[i];
+        if (running[call.listed]) functions[call.function](*call.behaviour);
+    }
+    --iterating_;
+}
+
 void World::RunFrameSteps() {
     RunStep(kFrameSteps);
 }

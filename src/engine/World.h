@@ -224,26 +224,8 @@ private:
         --iterating_;
     }
     // Runs one step of every started behaviour that is enabled and active in the hierarchy, in
-    // scene order. Between its enable and disable steps a behaviour is exactly that; the world
-    // keeps that state in running_, beside the list, and each entry names the function to call,
-    // so the walk reads a behaviour only when it is to run, and only behaviours whose type has
-    // the step are in its list at all.
-    void RunStep(int hook) {
-        BehaviourOrder();
-        const std::vector<StepCall>& list = stepOrder_[hook];
-        const uint8_t* running = running_.data();  // not resized while the walk lasts
-        ++iterating_;
-        const size_t n = list.size();
-        for (size_t i = 0; i < n; ++i) {
-            // Behaviours lie all over the heap: asking for one a few steps ahead keeps the
-            // cost of each flat however many there are.
-            if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead].behaviour);
-            const StepCall& call = list[i];
-            if (running[call.listed]) stepFunctions_[call.function](*call.behaviour);
-        }
-        --iterating_;
-    }
-    static constexpr size_t kPrefetchAhead = 8;
+    // scene order (see World.cpp).
+    void RunStep(int step);
     // Indices of stepOrder_ and TypeInfo::stepCalls.
     enum StepIndex { kPhysicsSteps, kFrameSteps, kLateFrameSteps, kGuiSteps, kStepKinds };
     void RunStarts();
