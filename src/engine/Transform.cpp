@@ -22,7 +22,42 @@ uint64_t versionCounter = 1;
 
 uint64_t Transform::LatestVersion() { return versionCounter; }
 
+namespace {
+// Pose words and those given back; word 0 is a spare that no one owns. Never destroyed: a
+// transform or an animator may end during static destruction.
+struct PoseWords {
+    std::vector<uint64_t> words = std::vector<uint64_t>(1);
+    std::vector<uint32_t> free;
+};
+PoseWords& Words() {
+    static PoseWords* words = new PoseWords;
+    return *words;
+}
+}  // namespace
+
+constinit uint64_t* Transform::poseWords_ = nullptr;  // set with the first word
+
+uint32_t Transform::NewPoseWord() {
+    PoseWords& w = Words();
+    uint32_t word;
+    if (w.free.empty()) {
+        word = static_cast<uint32_t>(w.words.size());
+        w.words.push_back(0);
+        poseWords_ = w.words.data();
+    } else {
+        word = w.free.back();
+        w.free.pop_back();
+        w.words[word] = 0;
+    }
+    return word;
+}
+
+void Transform::FreePoseWord(uint32_t word) {
+    if (word != 0 && word < Words().words.size()) Words().free.push_back(word);
+}
+
 Transform::~Transform() {
+    NotePoseWrite();
     if (watcher_) watcher_->TransformDestroyed(*this);
 }
 
@@ -253,14 +288,17 @@ void Transform::FormColumns() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    NotePoseWrite();
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
     Store(localRotation_, Normalized(Load(q)));
+    NotePoseWrite();
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    NotePoseWrite();
     MarkDirty();
 }
 

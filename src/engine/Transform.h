@@ -112,6 +112,20 @@ public:
     void SetWatcher(TransformWatcher* w);
     TransformWatcher* watcher() const { return watcher_; }
 
+    // The bones an animator poses tell it which of them other code moved, without it reading
+    // them: every write of this transform's local values, and its end, sets bit `bit` of pose
+    // word `word` (owned by the animator's PoseWatch). Word 0 is no one's. A transform left
+    // holding a word given back sets a bit that at worst makes some pose look at its bones again.
+    void SetPoseWord(uint32_t word, uint8_t bit) {
+        poseWord_ = word;
+        poseBit_ = bit;
+    }
+    uint32_t poseWord() const { return poseWord_; }
+    uint8_t poseBit() const { return poseBit_; }
+    static uint32_t NewPoseWord();         // all bits clear
+    static void FreePoseWord(uint32_t word);
+    static uint64_t& PoseWord(uint32_t word) { return poseWords_[word]; }
+
 private:
     friend class Entity;
     friend class World;
@@ -121,6 +135,9 @@ private:
     static constexpr uint64_t kRootSeen = ~uint64_t{0};
 
     void MarkDirty();
+    void NotePoseWrite() {
+        if (poseWord_) PoseWord(poseWord_) |= uint64_t{1} << poseBit_;
+    }
     bool Changed() const { return parentSeen_ == kChanged; }
     // Out of date; exact for a root and for a transform whose parent is told of changes.
     bool Stale() const { return parent_ ? parent_->version_ != parentSeen_ : parentSeen_ == kChanged; }
@@ -170,6 +187,7 @@ private:
     // patrol's walker under a fixed area): formed once per placement, not once per call.
     mutable std::unique_ptr<Mat4> inverse_;
     uint32_t slot_ = 0;  // where this transform is in its parent's children_
+    uint32_t poseWord_ = 0;
     alignas(16) mutable Mat4 world_{1};
 
     // Fourth line, after the matrix's position.
@@ -179,6 +197,9 @@ private:
     // The first three columns of world_ are behind its position, rotation and scale.
     mutable bool columnsStale_ = false;
     mutable bool inverseValid_ = false;
+    uint8_t poseBit_ = 0;
+
+    static uint64_t* poseWords_;
 };
 
 }  // namespace vx
