@@ -290,8 +290,9 @@ TEST_F(TransformTest, RandomChangesReadsWatchersAndMovesKeepEveryValueExact) {
         ExpectExactly(*e, step);
         for (const Entity* a = e; a; a = a->parent()) upToDate[index(a)] = true;
         const Mat4 now = e->transform().localToWorld();
-        if (auto it = lastRead.find(e); it != lastRead.end() && it->second.second != now)
+        if (auto it = lastRead.find(e); it != lastRead.end() && it->second.second != now) {
             EXPECT_NE(e->transform().version(), it->second.first) << e->Path() << " moved unseen at " << step;
+        }
         lastRead[e] = {e->transform().version(), now};
     };
     auto changed = [&](Entity* x) {  // the model: x changed itself

@@ -4,6 +4,8 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "engine/Entity.h"
 #include "engine/physics/RigidBody.h"
@@ -22,6 +24,38 @@ void GiveMass(btRigidBody& o, float mass, const btVector3& inertia) {
     o.setFlags(even ? others : others | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 }  // namespace
+
+namespace {
+// Where a collision object's world transform starts in it.
+ptrdiff_t WorldTransformAt() {
+    static const ptrdiff_t at = [] {
+        const btCollisionObject probe;
+        return reinterpret_cast<const char*>(&probe.getWorldTransform()) - reinterpret_cast<const char*>(&probe);
+    }();
+    return at;
+}
+constexpr size_t kLine = 64;
+
+// How far into its block the object starts: its world transform at a line's start, where the
+// object's own alignment allows it.
+size_t ObjectShift() {
+    const size_t shift = (kLine - static_cast<size_t>(WorldTransformAt()) % kLine) % kLine;
+    return shift % alignof(btRigidBody) == 0 ? shift : 0;
+}
+
+BodyObject MakeBodyObject(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    const size_t shift = ObjectShift();
+    const size_t size = (shift + sizeof(btRigidBody) + kLine - 1) / kLine * kLine;
+    void* block = std::aligned_alloc(kLine, size);
+    if (!block) throw std::bad_alloc();
+    return BodyObject(new (static_cast<char*>(block) + shift) btRigidBody(info));
+}
+}  // namespace
+
+void BodyObjectRelease::operator()(btRigidBody* o) const {
+    o->~btRigidBody();
+    std::free(reinterpret_cast<char*>(o) - ObjectShift());
+}
 
 btVector3 PhysicsWorld::Impl::Inertia(BodyRecord& b, float mass) const {
     btVector3 inertia(0, 0, 0);
@@ -85,7 +119,7 @@ void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
     info.m_startWorldTransform = start;
     info.m_linearDamping = 0;  // drag is ours (see ApplyDrag)
     info.m_angularDamping = 0;
-    b.object = std::make_unique<btRigidBody>(info);
+    b.object = MakeBodyObject(info);
     b.object->setUserPointer(&b);
     b.object->setUserIndex(kBodyObject);
     b.object->setUserIndex2(b.id);
@@ -122,7 +156,7 @@ void PhysicsWorld::Impl::ValidateBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     RigidBody& rb = *b.body;
-    ValidateBody(b);
+    if (rb.mass != b.mass || rb.drag != b.drag || rb.angularDrag != b.angularDrag) ValidateBody(b);
     if (!b.object) {
         b.mass = rb.mass;
         b.kinematic = rb.isKinematic;

@@ -75,7 +75,8 @@ inline Vec3 Xyz(Lanes v) {
 // The box reaching `e` either way of `c`, padded for the box tests of rays; everything when
 // not finite or beyond the limits. For e >= 0 the farther of c - e and c + e from zero is
 // |c| + e, rounded alike: the reach needs no pass over the corners.
-physics::Bounds PaddedAround(Lanes c, Lanes e) {
+// Inline: every moved body and collider comes through here.
+[[gnu::always_inline]] inline physics::Bounds PaddedAround(Lanes c, Lanes e) {
     const Lanes lo = _mm_sub_ps(c, e), hi = _mm_add_ps(c, e);
     if (!AllThree(_mm_cmple_ps(lo, hi))) return kEverything;
     // A negative extent (never built) would make |c| + e fall short: such boxes take the corners'.
@@ -88,7 +89,8 @@ physics::Bounds PaddedAround(Lanes c, Lanes e) {
 
 // A box `half` around `centre` in the frame (basis, origin), in the world (abs(basis) * half),
 // padded. An unturned frame (the common case of what moves) needs no products.
-physics::Bounds PaddedTurnedBox(const btMatrix3x3& m, const btVector3& origin, const btVector3& centre, const btVector3& half) {
+[[gnu::always_inline]] inline physics::Bounds PaddedTurnedBox(const btMatrix3x3& m, const btVector3& origin,
+                                                             const btVector3& centre, const btVector3& half) {
     const Lanes r0 = Load(m[0]), r1 = Load(m[1]), r2 = Load(m[2]);
     const Lanes o = Load(origin), h = Load(half);
     const Lanes unturned = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(r0, _mm_setr_ps(1, 0, 0, 0)), _mm_cmpeq_ps(r1, _mm_setr_ps(0, 1, 0, 0))),

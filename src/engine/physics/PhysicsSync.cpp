@@ -363,7 +363,9 @@ void PhysicsWorld::Impl::Sync(bool everything) {
             }
         }
     }
-    for (BodyRecord* b : queuedBodies) {
+    for (size_t i = 0; i < queuedBodies.size(); ++i) {
+        PrefetchPlacement(queuedBodies, i);
+        BodyRecord* b = queuedBodies[i];
         SyncBody(*b);
         bodyChecks[b->index].Take(*b);
     }

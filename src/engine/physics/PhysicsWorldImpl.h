@@ -294,9 +294,16 @@ static_assert(sizeof(SettledItem) == 64);
 // miss): the settings and flags; the box and the kinematic record; a placement at a step; the
 // placement last given; the other placement at a step, each written every other step. The
 // rest follows.
+// A body's Bullet object, placed so that its world transform, which every move writes, fills
+// one cache line rather than straddling two (MakeBodyObject).
+struct BodyObjectRelease {
+    void operator()(btRigidBody* o) const;
+};
+using BodyObject = std::unique_ptr<btRigidBody, BodyObjectRelease>;
+
 struct BodyRecord {
     RigidBody* body = nullptr;
-    std::unique_ptr<btRigidBody> object;
+    BodyObject object;
     uint64_t placedVersion = 0;
     // Settings last given to Bullet (validated).
     float mass = 1;
@@ -550,6 +557,22 @@ struct PhysicsWorld::Impl {
     void SetLone(BodyRecord& b, bool lone);
     // Bullet's bounds of a body, where it has a broad-phase proxy to hold them.
     void UpdateBodyAabb(BodyRecord& b);
+    // A crowd's records lie far apart: the placement update asks for them a few bodies ahead,
+    // the record first and, once its first line is at hand, what it points at.
+    void PrefetchPlacement(const std::vector<BodyRecord*>& list, size_t i) const {
+        if (i + 8 < list.size()) {
+            const char* r = reinterpret_cast<const char*>(list[i + 8]);
+            for (int line = 0; line < 5; ++line) __builtin_prefetch(r + 64 * line, 1);
+        }
+        if (i + 4 < list.size()) {
+            const BodyRecord& b = *list[i + 4];
+            const char* o = reinterpret_cast<const char*>(b.object.get());
+            __builtin_prefetch(o, 1);
+            __builtin_prefetch(o + 64, 1);
+            __builtin_prefetch(b.body);
+            if (b.moverSlot >= 0) __builtin_prefetch(&moverBoxes[static_cast<size_t>(b.moverSlot)]);
+        }
+    }
 
     // bringing colliders and bodies up to date (PhysicsSync.cpp)
     void WakeAround(const btCollisionObject* object);
