@@ -76,7 +76,7 @@ void Transform::SetParentTransform(Transform* parent) {
     parent->children_.push_back(this);
     // Told if it must hear of changes as they happen; its own children are then told or not
     // already. The caller marks it changed.
-    const bool told = watcher_ || told_ > 0;
+    const bool told = watched_ || told_ > 0;
     toldOfChanges_ = told;
     if (told) {
         parent->BeTold();
@@ -136,6 +136,7 @@ void Transform::BeTold() {
 
 void Transform::SetWatcher(TransformWatcher* w) {
     watcher_ = w;
+    watched_ = w != nullptr;
     // A watched transform is told of changes above it from now on; one that learned of them only
     // when read may be out of date already, and must say so before the next change skips it.
     if (w) BeTold();
@@ -145,7 +146,7 @@ void Transform::MarkDirty() {
     version_ = ++versionCounter;
     const bool wasChanged = Changed();
     parentSeen_ = kChanged;
-    if (watcher_) watcher_->TransformChanged(*this);
+    if (watched_) watcher_->TransformChanged(*this);
     // A changed transform's told subtree is marked already: a child is recomputed only after its
     // parent, so none can be up to date below a changed one, and their versions moved on when
     // they were marked, so whoever last read them sees a new version either way. Posing many

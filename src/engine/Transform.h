@@ -42,9 +42,10 @@ protected:
 // stream as their entity and components, unlike an over-aligned type, which the general heap
 // placed far from its entity: BM_CrowdWithBullets/20000 ran three times slower so). The first
 // line holds the component's own fields and the children; the second everything a change writes
-// and a staleness check reads (locals, version, parent, the parent's version seen, watcher); the
-// third the matrix's turned columns; the fourth its position, the world rotation and scale and
-// the local scale. Posing a bone touches one line; bringing a collider's placement up to date
+// and a staleness check reads (locals, version, parent, the parent's version seen, pose word); the
+// third the watcher (read only by watched transforms' changes) and the matrix's turned columns;
+// the fourth its position, the world rotation and scale and the local scale. Posing a bone touches
+// one line; bringing a collider's placement up to date
 // reads and writes two, an inner part's three.
 class Transform : public Component {
     VX_COMPONENT(Transform, Component)
@@ -118,7 +119,7 @@ public:
     // holding a word given back sets a bit that at worst makes some pose look at its bones again.
     void SetPoseWord(uint32_t word, uint8_t bit) {
         poseWord_ = word;
-        poseBit_ = bit;
+        poseBit_ = bit & 63u;
     }
     uint32_t poseWord() const { return poseWord_; }
     uint8_t poseBit() const { return poseBit_; }
@@ -174,20 +175,21 @@ private:
     // Second line: a change, a marking and a staleness check.
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localPosition_{0};
-    uint32_t told_ : 31 = 0;            // how many of children_ are told of changes
+    uint32_t told_ : 24 = 0;            // how many of children_ are told of changes
     uint32_t toldOfChanges_ : 1 = 1;    // marked as changes above happen (roots count as told)
+    uint32_t watched_ : 1 = 0;          // watcher_ is set (read from the third line only then)
+    uint32_t poseBit_ : 6 = 0;
     mutable uint64_t version_ = 1;
     Transform* parent_ = nullptr;          // the parent entity's transform
     mutable uint64_t parentSeen_ = kChanged;  // the parent's version the world values are from
-    TransformWatcher* watcher_ = nullptr;
+    uint32_t poseWord_ = 0;
 
     // Third line: the inverse, then the matrix's turned columns, its position starting the
     // fourth line, so a placement read without the columns (a collider's) touches two lines.
     // The inverse of world_, for parents that place their children by world position (a
     // patrol's walker under a fixed area): formed once per placement, not once per call.
     mutable std::unique_ptr<Mat4> inverse_;
-    uint32_t slot_ = 0;  // where this transform is in its parent's children_
-    uint32_t poseWord_ = 0;
+    TransformWatcher* watcher_ = nullptr;
     alignas(16) mutable Mat4 world_{1};
 
     // Fourth line, after the matrix's position.
@@ -197,7 +199,7 @@ private:
     // The first three columns of world_ are behind its position, rotation and scale.
     mutable bool columnsStale_ = false;
     mutable bool inverseValid_ = false;
-    uint8_t poseBit_ = 0;
+    uint32_t slot_ = 0;  // where this transform is in its parent's children_
 
     static uint64_t* poseWords_;
 };
