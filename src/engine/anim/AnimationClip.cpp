@@ -270,6 +270,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     visit_.clear();
     actives_.clear();
     mark_ = 0;
+    claims_ = 0;
     std::vector<std::pair<Entity*, int>> written;  // (bone, value) of each slot
     watchable_ = true;
     for (const ClipChannel& ch : clip_->channels) {
@@ -313,6 +314,7 @@ void ClipBinding::TakePointers(uint64_t bones) {
 }
 
 void ClipBinding::Claim(PoseWatch& watch) {
+    claims_ = watch.claims();
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.transform) continue;
@@ -347,7 +349,7 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
     const uint64_t written = watch ? watch->WrittenSince(mark_) : ~uint64_t{0};
     // A bone's end sets its bit too: those with their bits clear are still there.
     if (ObjectsDestroyed() != pointersAt_) TakePointers(written);
-    if (watch && written == ~uint64_t{0}) Claim(*watch);
+    if (watch && written == ~uint64_t{0} && claims_ != watch->claims()) Claim(*watch);
     const size_t n = slots_.size();
     // The bones this pass reads or may write, fetched side by side rather than one after another.
     for (size_t i = 0; i < n; ++i) {

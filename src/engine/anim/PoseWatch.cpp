@@ -5,8 +5,10 @@
 namespace vx {
 
 namespace {
-uint64_t poses = 0;  // marks handed out, so that no two poses share one
+uint64_t names = 0;  // marks and claim names handed out, so that no two share one
 }  // namespace
+
+uint64_t PoseWatch::NewName() { return ++names; }
 
 PoseWatch::~PoseWatch() {
     // The bones are not touched here: as a component ends, its figure's transforms may be gone
@@ -26,7 +28,7 @@ unsigned PoseWatch::Claim(Transform& t, const Handle<Entity>& bone) {
 
 uint64_t PoseWatch::Settle() {
     if (word_) Transform::PoseWord(word_) = 0;
-    settled_ = ++poses;
+    settled_ = NewName();
     return settled_;
 }
 
@@ -36,6 +38,7 @@ void PoseWatch::Release() {
     claimed_.clear();
     next_ = 0;
     settled_ = 0;
+    claims_ = NewName();
 }
 
 }  // namespace vx
