@@ -268,6 +268,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     targets_.clear();
     slots_.clear();
     visit_.clear();
+    routeValid_ = false;
     actives_.clear();
     mark_ = 0;
     claims_ = 0;
@@ -322,6 +323,7 @@ void ClipBinding::Claim(PoseWatch& watch) {
         const bool held = slot.kind == Kind::HeldTurn || slot.kind == Kind::HeldPosition || slot.kind == Kind::HeldScale;
         visit_[i] = held ? slot.bit : PoseWatch::kAlways;
     }
+    routeValid_ = false;
 }
 
 void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value) {
@@ -350,10 +352,15 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
     // A bone's end sets its bit too: those with their bits clear are still there.
     if (ObjectsDestroyed() != pointersAt_) TakePointers(written);
     if (watch && written == ~uint64_t{0} && claims_ != watch->claims()) Claim(*watch);
-    const size_t n = slots_.size();
+    if (!routeValid_ || routeFor_ != written) {
+        route_.clear();
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (written >> visit_[i] & 1) route_.push_back(static_cast<uint32_t>(i));
+        routeFor_ = written;
+        routeValid_ = true;
+    }
     // The bones this pass reads or may write, fetched side by side rather than one after another.
-    for (size_t i = 0; i < n; ++i) {
-        if (!(written >> visit_[i] & 1)) continue;
+    for (const uint32_t i : route_) {
         if (const Transform* tr = slots_[i].transform) {
             // What marking a change reads and writes near the start, and the local values.
             __builtin_prefetch(reinterpret_cast<const char*>(tr) + 32, 1);
@@ -361,8 +368,7 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
             __builtin_prefetch(&tr->localRotation(), 1);
         }
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (!(written >> visit_[i] & 1)) continue;
+    for (const uint32_t i : route_) {
         Slot& slot = slots_[i];
         Transform* tr = slot.transform;
         if (!tr) continue;
@@ -385,6 +391,7 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
                 Turn(*tr, slot, slot.value);
                 slot.kind = Kind::HeldTurn;
                 visit_[i] = slot.bit;
+                routeValid_ = false;  // for the next pass: this one walks on
                 break;
             case Kind::Position:
             case Kind::Scale: {

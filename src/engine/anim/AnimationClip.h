@@ -110,6 +110,12 @@ private:
     std::vector<Slot> slots_;      // vector properties in clip order
     // Per slot, the bit whose being set brings the pose to it: kAlways for a moving channel.
     std::vector<unsigned char> visit_;
+    // The slots a pass visits for the bones written as `route_` says, in clip order: a figure's
+    // passes mostly find the same bones written (none, or the one an aim pose turns), and a
+    // list walked straight through costs no guess per slot.
+    std::vector<uint32_t> route_;
+    uint64_t routeFor_ = 0;
+    bool routeValid_ = false;
     std::vector<Active> actives_;  // active flags in clip order, set after the vector properties
     uint64_t pointersAt_ = 0;      // ObjectsDestroyed() when the transforms were taken
     uint64_t mark_ = 0;            // the watch's mark of this binding's last pose
