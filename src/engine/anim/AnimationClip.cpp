@@ -274,6 +274,7 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     claims_ = 0;
     std::vector<std::pair<Entity*, int>> written;  // (bone, value) of each slot
     watchable_ = true;
+    bool anyHeld = false;
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
@@ -300,7 +301,11 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
         }
         if (still) slot.value = ch.keys.front().value;
         visit_.push_back(PoseWatch::kAlways);
+        anyHeld = anyHeld || still;
     }
+    // Moving channels write their bones every frame whatever the watch says: it pays only where
+    // some channel holds still.
+    watchable_ = watchable_ && anyHeld;
     TakePointers(~uint64_t{0});
     return targets_;
 }

@@ -120,8 +120,8 @@ private:
     uint64_t pointersAt_ = 0;      // ObjectsDestroyed() when the transforms were taken
     uint64_t mark_ = 0;            // the watch's mark of this binding's last pose
     uint64_t claims_ = 0;          // the watch's claims the slots' bits come from
-    // No two channels write the same value of one bone (else one's memory of the bone is wrong
-    // once the other wrote it): only then is the watch trusted.
+    // Some channel holds still, and no two channels write the same value of one bone (else one's
+    // memory of the bone is wrong once the other wrote it): only then is the watch used.
     bool watchable_ = false;
     bool resolved_ = false;
 };
