@@ -19,6 +19,12 @@ void TurnToward(Transform& t, const Vec3& goal, float maxRadians) {
 
 void BlendRotation(Transform& t, const Quat& to, float factor) { t.SetRotation(Math::Lerp(t.rotation(), to, factor)); }
 
+void MoveAndBlendRotation(Transform& t, const Vec3& goal, float maxStep, const Quat& to, float factor) {
+    const Quat turned = Math::Lerp(t.rotation(), to, factor);
+    t.SetPosition(Math::MoveToward(t.position(), goal, maxStep));
+    t.SetRotation(turned);
+}
+
 void BlendLocalRotation(Transform& t, const Quat& to, float factor) {
     t.SetLocalRotation(Math::Lerp(t.localRotation(), to, factor));
 }

@@ -18,6 +18,11 @@ void MoveToward(Transform& t, const Vec3& goal, float maxStep);
 void TurnToward(Transform& t, const Vec3& goal, float maxRadians);
 // Blends the world rotation toward `to` by `factor`, clamped to [0, 1] (normalised linear blend).
 void BlendRotation(Transform& t, const Quat& to, float factor);
+// MoveToward, then BlendRotation, with the same results: the move changes no rotation and the
+// turn no position, so both are worked out from the mover as it stands. Everything below the
+// mover is told of the change once instead of twice (reading it between the two steps brought
+// it up to date, and the second step then marked everything below it all over again).
+void MoveAndBlendRotation(Transform& t, const Vec3& goal, float maxStep, const Quat& to, float factor);
 // The same on the local rotation.
 void BlendLocalRotation(Transform& t, const Quat& to, float factor);
 // Blends the local rotation toward the local angles (current x, `yDegrees`, current z).

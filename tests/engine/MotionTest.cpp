@@ -41,6 +41,37 @@ TEST_F(MotionTest, MoveTowardStepsInWorldSpaceAndLandsOnTheGoal) {
     EXPECT_TRUE(Motion::SamePosition(t.position(), goal)) << "the last step must land exactly";
 }
 
+// Both steps at once land the mover, and what it carries, exactly where the two steps one after
+// the other do, frame after frame, whether the goal is far, in reach or reached.
+TEST_F(MotionTest, MoveAndBlendRotationIsTheMoveThenTheBlend) {
+    Transform& apart = Mover();
+    Transform& together = Mover();
+    Transform& apartChild = world->CreateEntity("carried", apart.entity())->transform();
+    Transform& togetherChild = world->CreateEntity("carried", together.entity())->transform();
+    for (Transform* t : {&apart, &together}) {
+        t->SetPosition({1, 2, 3});
+        t->SetEulerAngles({5, 40, -10});
+    }
+    for (Transform* c : {&apartChild, &togetherChild}) {
+        c->SetLocalPosition({0.3f, 1.2f, -0.4f});
+        c->SetLocalEulerAngles({0, 0, 30});
+    }
+    const Vec3 goal{4, 2, 7};
+    const Quat to = Math::Euler(Vec3(0, 170, 0));
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        Motion::MoveToward(apart, goal, 0.2f);
+        Motion::BlendRotation(apart, to, 0.1f);
+        Motion::MoveAndBlendRotation(together, goal, 0.2f, to, 0.1f);
+        EXPECT_EQ(together.position(), apart.position());
+        EXPECT_EQ(together.rotation(), apart.rotation());
+        EXPECT_EQ(together.localPosition(), apart.localPosition());
+        EXPECT_EQ(togetherChild.position(), apartChild.position());
+        EXPECT_EQ(togetherChild.rotation(), apartChild.rotation());
+    }
+    EXPECT_TRUE(Motion::SamePosition(together.position(), goal));
+}
+
 TEST_F(MotionTest, TurnTowardTurnsForwardByAtMostTheAngleAndKeepsUp) {
     Transform& t = Mover();
     t.SetPosition({0, 0, 0});

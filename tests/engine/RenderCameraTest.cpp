@@ -147,5 +147,50 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
     EXPECT_NEAR(b->particles()[0].color.a, 0.5f, 0.01f);
 }
 
+// Only emitters with work are advanced: an idle one must still age and lose the particles it is
+// given later, whether emitted one by one, by playing, or again after it ran dry, and it stops
+// ageing while its entity is off, as every drawn list forgets it.
+TEST_F(ParticleTest, IdleEmittersAgeWhatTheyAreGivenLater) {
+    Entity* e = world->CreateEntity("Flash");
+    auto* p = e->AddComponent<ParticleEmitter>();
+    p->Stop();
+    p->Clear();
+    p->rate = 0;
+    p->lifetime = 0.25f;
+    world->StepFrames(5);
+    ASSERT_EQ(p->particleCount(), 0);
+    const float frame = 1.0f / 60.0f;
+    for (int round = 0; round < 2; ++round) {  // the second after it has run dry
+        p->Emit(3);
+        world->StepFrames(6);
+        ASSERT_EQ(p->particleCount(), 3) << "round " << round;
+        EXPECT_NEAR(p->particles()[0].age, 6 * frame, 1e-4f) << "round " << round;
+        world->StepFrames(12);
+        EXPECT_EQ(p->particleCount(), 0) << "round " << round << ": run out after their lifetime";
+    }
+    p->Emit(2);
+    world->StepFrames(3);
+    e->SetActive(false);
+    world->StepFrames(30);
+    ASSERT_EQ(p->particleCount(), 2) << "off: kept as they were";
+    EXPECT_NEAR(p->particles()[0].age, 3 * frame, 1e-4f);
+    e->SetActive(true);
+    world->StepFrames(3);
+    ASSERT_EQ(p->particleCount(), 2);
+    EXPECT_NEAR(p->particles()[0].age, 6 * frame, 1e-4f) << "on again: ageing again";
+    world->StepFrames(20);
+    EXPECT_EQ(p->particleCount(), 0);
+    // Playing with no burst: it emits at its rate from the next frames on.
+    p->rate = 60;
+    p->loop = true;
+    p->Play();
+    world->StepFrames(10);
+    EXPECT_GE(p->particleCount(), 9);
+    // Gone while busy: the frames after it go on without it.
+    world->DestroyImmediate(e);
+    world->StepFrames(3);
+    EXPECT_EQ(world->FindObjectsOfType<ParticleEmitter>().size(), 0u);
+}
+
 }  // namespace
 }  // namespace vx::test

@@ -367,10 +367,10 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
     // The bones this pass reads or may write, fetched side by side rather than one after another.
     for (const uint32_t i : route_) {
         if (const Transform* tr = slots_[i].transform) {
-            // What marking a change reads and writes near the start, and the local values.
-            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 32, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 96, 1);
-            __builtin_prefetch(&tr->localRotation(), 1);
+            // The local values with what a change marks, and the line after (the pose word).
+            const char* local = reinterpret_cast<const char*>(&tr->localRotation());
+            __builtin_prefetch(local, 1);
+            __builtin_prefetch(local + 64);
         }
     }
     for (const uint32_t i : route_) {

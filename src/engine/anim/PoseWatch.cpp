@@ -20,6 +20,7 @@ unsigned PoseWatch::Claim(Transform& t, const Handle<Entity>& bone) {
     if (word_ != 0 && t.poseWord() == word_) return t.poseBit();
     if (t.poseWord() != 0) return kAlways;
     if (word_ == 0) word_ = Transform::NewPoseWord();
+    if (word_ == 0) return kAlways;  // no word left: this watch reads every bone
     const unsigned bit = next_ < kShared ? next_++ : kShared;
     t.SetPoseWord(word_, static_cast<uint8_t>(bit));
     claimed_.push_back(bone);

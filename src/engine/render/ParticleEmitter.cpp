@@ -37,12 +37,35 @@ VX_DESCRIBE(ParticleEmitter) {
 
 void ParticleEmitter::OnActiveChanged(bool active) {
     RenderWorld::Track(*this, active);
+    tracked_ = active && entity() && entity()->IsActiveInHierarchy();
+    if (!tracked_) Sleep();
     if (active && !awoken_) {
         awoken_ = true;
         if (playOnAwake) Play();
     }
+    Wake();
 }
-void ParticleEmitter::OnDetached() { RenderWorld::Track(*this, false); }
+void ParticleEmitter::OnDetached() {
+    RenderWorld::Track(*this, false);
+    tracked_ = false;
+    Sleep();
+}
+
+void ParticleEmitter::Wake() {
+    if (busy_ || !tracked_ || idle()) return;
+    busy_ = true;
+    entity()->world().GetSystem<RenderWorld>().busyEmitters_.push_back(this);
+}
+
+void ParticleEmitter::Sleep() {
+    if (!busy_) return;
+    busy_ = false;
+    if (!entity()) return;
+    if (RenderWorld* rw = entity()->world().FindSystem<RenderWorld>()) {
+        auto& list = rw->busyEmitters_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
 
 float ParticleEmitter::Random01() {
     if (rng_ == 0) rng_ = static_cast<uint32_t>(seed) * 2654435761u + 1u;
@@ -83,7 +106,7 @@ void ParticleEmitter::Play() {
     playing_ = true;
     cycleTime_ = 0;
     emitDebt_ = 0;
-    Emit(burst);
+    Emit(burst);  // also wakes it, burst or not
 }
 
 void ParticleEmitter::Stop() { playing_ = false; }
@@ -92,6 +115,7 @@ void ParticleEmitter::Clear() { particles_.clear(); }
 void ParticleEmitter::Emit(int count) {
     if (!entity()) return;
     for (int i = 0; i < count; ++i) Spawn();
+    Wake();
 }
 
 void ParticleEmitter::Advance(float dt) {

@@ -62,13 +62,22 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-    // Ages, moves and emits by dt game seconds (the engine calls it in the animation step).
+    // Ages, moves and emits by dt game seconds (the engine calls it in the animation step, only
+    // while the emitter plays or has live particles: an idle one would do nothing).
     void Advance(float dt);
+    // Neither playing nor holding a live particle.
+    bool idle() const { return !playing_ && particles_.empty(); }
 
     void OnActiveChanged(bool active) override;
     void OnDetached() override;
 
 private:
+    friend class RenderWorld;
+    // Joins the animation step's list of busy emitters when it has work there (and is drawn).
+    void Wake();
+    // Leaves that list.
+    void Sleep();
+
     float Random01();
     Vec3 RandomDirection();
     void Spawn();
@@ -79,6 +88,8 @@ private:
     float cycleTime_ = 0;
     float emitDebt_ = 0;
     uint32_t rng_ = 0;
+    bool tracked_ = false;  // in the render world's lists (active in the hierarchy)
+    bool busy_ = false;     // in its list of emitters to advance
 };
 
 }  // namespace vx

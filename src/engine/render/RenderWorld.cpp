@@ -6,8 +6,17 @@
 
 namespace vx {
 
+// Emitters are independent of each other, so advancing only the busy ones, in the order they
+// woke, gives every emitter what advancing all of them in list order gave.
 void RenderWorld::Animate(World&, float dt) {
-    for (ParticleEmitter* e : particleEmitters_.items()) e->Advance(dt);
+    size_t kept = 0;
+    for (size_t i = 0; i < busyEmitters_.size(); ++i) {
+        ParticleEmitter* e = busyEmitters_[i];
+        e->Advance(dt);
+        if (e->idle()) e->busy_ = false;
+        else busyEmitters_[kept++] = e;
+    }
+    busyEmitters_.resize(kept);
 }
 
 std::vector<Camera*> RenderWorld::CamerasByDepth() const {

@@ -80,6 +80,9 @@ private:
     ComponentList<TextMesh> textMeshes_;
     ComponentList<ParticleEmitter> particleEmitters_;
     ComponentList<GUITexture> guiTextures_;
+    // The tracked emitters that play or have live particles; kept by the emitters themselves.
+    friend class ParticleEmitter;
+    std::vector<ParticleEmitter*> busyEmitters_;
 };
 
 }  // namespace vx

@@ -4,12 +4,6 @@
 
 namespace vx::game {
 
-Entity* RefCheck::operator()(const Behaviour& owner, const Handle<Entity>& ref, std::string_view field) {
-    Entity* e = ref.get();
-    if (!e) Report(owner, field, "is not set");
-    return e;
-}
-
 void RefCheck::Report(const Behaviour& owner, std::string_view field, std::string_view problem) {
     std::string key = std::string(field) + ":" + std::string(problem);
     if (!reported_.insert(std::move(key)).second) return;

@@ -12,8 +12,14 @@ namespace vx::game {
 
 class RefCheck {
 public:
-    // The entity, or null after logging (once) that `field` of `owner` is not set.
-    Entity* operator()(const Behaviour& owner, const Handle<Entity>& ref, std::string_view field);
+    // The entity, or null after logging (once) that `field` of `owner` is not set. Inline: the
+    // per-frame steps of every soldier ask it, and a set reference is one look-up.
+    Entity* operator()(const Behaviour& owner, const Handle<Entity>& ref, std::string_view field) {
+        Entity* e = ref.get();
+        if (!e) [[unlikely]]
+            Report(owner, field, "is not set");
+        return e;
+    }
     // The first component of type T on the referenced entity, or null after logging once.
     template <class T>
     T* On(const Behaviour& owner, const Handle<Entity>& ref, std::string_view field) {

@@ -23,10 +23,6 @@ VX_DESCRIBE(EnemyHealth) {
         .VX_OP(SetUIResolution);
 }
 
-namespace {
-const std::string kHealthCamera = "HealthCamera";
-}  // namespace
-
 void EnemyHealth::OnCreate() { SetUIResolution(); }
 
 void EnemyHealth::SetUIResolution() {
@@ -49,10 +45,11 @@ void EnemyHealth::SetUIResolution() {
 void EnemyHealth::OnFrame() {
     const Entity* followed = target.get();
     if (!followed) return;
-    const Entity* cameraEntity = Cameras().Find(world(), kHealthCamera);
+    const Entity* cameraEntity = Cameras().Find(GameWorld());
     const Camera* camera = cameraEntity ? cameraEntity->GetComponent<Camera>() : nullptr;
     if (!camera) {
-        if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(), kHealthCamera);
+        if (!reportedNoCamera_) Log::Error("EnemyHealth on '{}': no camera tagged \"{}\"", entity()->Path(),
+                                          HealthBarCamera::kTag);
         reportedNoCamera_ = true;
         return;
     }
@@ -69,15 +66,21 @@ void EnemyHealth::OnLateFrame() {
     placed_ = false;
     const Entity* followed = target.get();
     HealthBarCamera& cameras = Cameras();
-    const Entity* cameraEntity = cameras.Find(world(), kHealthCamera);
+    const Entity* cameraEntity = cameras.Find(GameWorld());
     if (!followed || !cameraEntity) return;
-    ShowBar(wantedPos.z > 0 && cameras.Sees(world(), cameraEntity->transform().position(), *followed, look_));
+    ShowBar(wantedPos.z > 0 && cameras.Sees(GameWorld(), cameraEntity->transform().position(), *followed, look_));
 }
 
 // Systems stay as long as their world, so one look-up (by type, which compares type names) serves.
 HealthBarCamera& EnemyHealth::Cameras() {
-    if (!cameras_) cameras_ = &world().GetSystem<HealthBarCamera>();
+    if (!cameras_) cameras_ = &GameWorld().GetSystem<HealthBarCamera>();
     return *cameras_;
+}
+
+// Kept, so that a frame reads the behaviour and not its entity for it.
+World& EnemyHealth::GameWorld() {
+    if (!world_) world_ = &world();
+    return *world_;
 }
 
 // Only the bar this behaviour hid is shown again: one switched off by anything else stays off.

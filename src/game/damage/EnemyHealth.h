@@ -29,12 +29,15 @@ public:
 private:
     void ShowBar(bool inView);
     HealthBarCamera& Cameras();
+    World& GameWorld();
 
+    // What every frame reads, beside the fields above: the look, read only with a camera, last.
     bool reportedNoCamera_ = false;
     bool hiddenFromView_ = false;
     bool placed_ = false;  // placed this frame: its sight is looked at in the late step
-    HealthBarCamera::Look look_;
     HealthBarCamera* cameras_ = nullptr;
+    World* world_ = nullptr;  // the entity's, which it never leaves
+    HealthBarCamera::Look look_;
 };
 
 }  // namespace vx::game

@@ -28,15 +28,22 @@ const Entity* FigureOf(const Entity& part) {
 
 }  // namespace
 
-Entity* HealthBarCamera::Find(World& world, const std::string& tag) {
-    Entity* cached = camera_.get();
-    // A found camera that went away since (destroyed, or retagged) is looked up again.
-    if (known_ && (!found_ || (cached && cached->tag == tag))) return cached;
-    Entity* camera = world.FindWithTag(tag);
+Entity* HealthBarCamera::Find(World& world) {
+    if (known_ && structure_ == world.structureVersion() && tags_ == EntityTag::Version()) return camera_.get();
+    Entity* camera = world.FindWithTag(kTag);
     camera_ = Handle<Entity>(camera);
-    found_ = camera != nullptr;
+    found_ = camera;
+    structure_ = world.structureVersion();
+    tags_ = EntityTag::Version();
     known_ = true;
     return camera;
+}
+
+// The first active entity with the tag changes only when it goes off, or when another with the
+// tag comes on; each entity whose activity in the hierarchy changes is told of alone.
+void HealthBarCamera::EntityActiveChanged(Entity& e, bool active) {
+    if (!known_) return;
+    if (active ? e.tag == kTag : &e == found_) known_ = false;
 }
 
 // What a hit on the way to `target` says: it hides the target, it is the target's own figure

@@ -1,10 +1,13 @@
 #pragma once
-// The camera the enemies' health bars project through, looked up by tag once a frame for all
-// bars rather than once per bar: a tag look-up walks the whole scene, so per bar it made a
-// crowd's cost grow with the square of its size. It also says whether the camera has a clear
+// The camera the enemies' health bars project through, looked up by tag for all bars rather than
+// once per bar (a tag look-up walks the whole scene, so per bar it made a crowd's cost grow with
+// the square of its size), and again only when the answer can have changed: the scene's shape or
+// a tag changed, the camera found went off, or an entity with the tag came on (it may come first).
+// Switches of other objects (a magazine shown and hidden by a reload) leave it standing. It also says whether the camera has a clear
 // view of a bar's target, so that a bar does not show through the building its enemy is behind.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Entity.h"
@@ -20,8 +23,10 @@ namespace vx::game {
 
 class HealthBarCamera : public WorldSystem {
 public:
-    // The first active entity tagged `tag` this frame, as World::FindWithTag finds it.
-    Entity* Find(World& world, const std::string& tag);
+    // The tag of the camera the bars project through.
+    static constexpr std::string_view kTag = "HealthCamera";
+    // The first active entity tagged kTag now, as World::FindWithTag finds it.
+    Entity* Find(World& world);
 
     // What a bar's last look at its target found, kept by the bar.
     struct Look {
@@ -46,8 +51,7 @@ public:
     // In the same frames as the shadows' periodic rays, so that they share the physics update.
     static constexpr float kLookSeconds = 0.25f;
 
-    void BeginFrame(World&) override { known_ = false; }
-    void EntityActiveChanged(Entity&, bool) override { known_ = false; }
+    void EntityActiveChanged(Entity& e, bool active) override;
 
 private:
     enum class Sight { kHidden, kOwnFigure, kPassed };
@@ -56,7 +60,9 @@ private:
     bool Cast(PhysicsWorld& physics, const Vec3& eye, const Vec3& at, const Entity& target, Handle<Collider>& hider);
 
     bool known_ = false;
-    bool found_ = false;
+    uint64_t structure_ = 0;  // the world's structure version and the tags' version then
+    uint64_t tags_ = 0;
+    const Entity* found_ = nullptr;  // what was found, only compared with (the handle is read)
     Handle<Entity> camera_;
     PhysicsWorld* physics_ = nullptr;
     std::vector<RaycastHit> hits_;

@@ -76,18 +76,27 @@ bool BlobShadow::GroundChanged() const {
 }
 
 void BlobShadow::OnLateFrame() {
-    MeshRenderer* disc = disc_.get();
-    if (!disc) {
-        disc = entity()->GetComponent<MeshRenderer>();
-        if (!disc) return;
-        disc_ = disc;
+    if (!world_) world_ = &world();  // an entity stays in the world it was made in
+    // While the world's structure stays as it was, no component has gone and no object has
+    // changed parent: the disc and the figure (the parent, found through the transforms, which
+    // name the same objects as the entities) are those found then, and no entity is read.
+    const uint64_t structure = world_->structureVersion();
+    if (structure != structureSeen_) {
+        structureSeen_ = structure;
+        MeshRenderer* found = disc_.get();
+        if (!found && (found = entity()->GetComponent<MeshRenderer>())) disc_ = found;
+        discKept_ = found;
+        parentKept_ = transform().parentTransform();
     }
-    const Entity* figure = entity()->parent() ? entity()->parent() : entity();
-    const Transform& figureTransform = figure->transform();
+    MeshRenderer* disc = discKept_;
+    if (!disc) return;
+    Transform& me = transform();
+    const Transform* parentTransform = parentKept_;
+    const Transform& figureTransform = parentTransform ? *parentTransform : me;
     const Vec3 feet = figureTransform.position();
     // The periodic casts of all shadows fall in the same frames: a ray brings the physics world's
     // moved colliders up to date first, which is the dear part, and is then done once for all.
-    const auto tick = static_cast<int64_t>(std::floor(world().time().time / kRecastSeconds));
+    const auto tick = static_cast<int64_t>(std::floor(world_->time().time / kRecastSeconds));
     const bool due = !cast_ || tick != castTick_ || Math::Distance(feet, castFrom_) > kRecastShare * radius ||
                      GroundChanged();
     if (!due && figureTransform.version() == figureSeen_) return;  // nothing moved: the disc lies as it was laid
@@ -96,8 +105,8 @@ void BlobShadow::OnLateFrame() {
     Vec3 point{0};
     if (due || (ground_.found && !FollowGround(start, point))) {
         // Found once it is there: systems stay as long as their world.
-        if (!physics_) physics_ = world().FindSystem<PhysicsWorld>();
-        ground_ = FindGround(physics_, *figure, start);
+        if (!physics_) physics_ = world_->FindSystem<PhysicsWorld>();
+        ground_ = FindGround(physics_, *figureTransform.entity(), start);
         point = ground_.point;
         castTick_ = tick;
         cast_ = true;
@@ -109,14 +118,12 @@ void BlobShadow::OnLateFrame() {
     disc->enabled = alpha > 0;
     if (!disc->enabled) return;
     const Vec3& normal = ground_.normal;
-    Transform& me = transform();
     me.SetPosition(point + normal * kLift);
     // The disc's turn and size follow from the figure's turn and scale and the ground's normal
     // alone: a figure walking straight on flat ground keeps them, and they are left as they are.
-    const Entity* parent = entity()->parent();
     const Quat figureTurn = figureTransform.rotation();
-    const Vec3 parentScale = parent ? parent->transform().lossyScale() : Vec3(1);
-    if (laid_ && parent && figureTurn == laidTurn_ && normal == laidNormal_ && parentScale == laidScale_ &&
+    const Vec3 parentScale = parentTransform ? parentTransform->lossyScale() : Vec3(1);
+    if (laid_ && parentTransform && figureTurn == laidTurn_ && normal == laidNormal_ && parentScale == laidScale_ &&
         radius == laidRadius_ && length == laidLength_ && me.localRotation() == laidLocalTurn_ &&
         me.localScale() == laidLocalScale_) {
         disc->material().color.a = alpha;

@@ -66,6 +66,10 @@ private:
     Ground ground_;
     Handle<MeshRenderer> disc_;  // the quad it lays on the ground
     PhysicsWorld* physics_ = nullptr;
+    World* world_ = nullptr;  // the entity's, kept so that a frame does not read the entity for it
+    uint64_t structureSeen_ = 0;  // the world's structure version when these were found:
+    MeshRenderer* discKept_ = nullptr;
+    const Transform* parentKept_ = nullptr;
     bool cast_ = false;         // a ray has been cast since the shadow started
     Vec3 castFrom_{0};          // the figure's position at the last cast
     int64_t castTick_ = 0;      // the period of game time (of kRecastSeconds) of the last cast

@@ -1,5 +1,7 @@
 #include "game/enemies/BodyRotateSegmentEnemy.h"
 
+#include "engine/World.h"
+
 namespace vx::game {
 
 VX_DESCRIBE(BodyRotateSegmentEnemy) { t.VX_FIELD(rotateSegment).VX_FIELD(segmentRotateDegree); }
@@ -8,8 +10,14 @@ void BodyRotateSegmentEnemy::OnLateFrame() {
     Entity* segment = ref_(*this, rotateSegment, "rotateSegment");
     if (!segment) return;
     // The x and z of the soldier's parent keep the bone level with the ground the soldier stands on.
-    const Entity* parent = entity()->parent();
-    const Quat parentTurn = parent ? parent->transform().localRotation() : Math::kIdentity;
+    // (The parent's transform is the parent entity's: found without reading either entity.)
+    if (!world_) world_ = &world();
+    if (const uint64_t structure = world_->structureVersion(); structure != structureSeen_) {
+        structureSeen_ = structure;
+        parent_ = transform().parentTransform();
+    }
+    const Transform* parent = parent_;
+    const Quat parentTurn = parent ? parent->localRotation() : Math::kIdentity;
     if (!posed_ || parentTurn != parentSeen_ || segmentRotateDegree != degreeSeen_) {
         const Vec3 parentAngles = parent ? Math::ToEuler(parentTurn) : Vec3(0);
         pose_ = Math::Euler(Vec3(segmentRotateDegree, parentAngles.x, parentAngles.z));
@@ -19,7 +27,7 @@ void BodyRotateSegmentEnemy::OnLateFrame() {
         posed_ = true;
     }
     // The animation may have left the bone as it was posed last frame: then nothing changes.
-    Transform& bone = segment->transform();
+    Transform& bone = segmentTransform_.Of(rotateSegment, *segment);
     if (bone.localRotation() != stored_) bone.SetLocalRotation(pose_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Behaviour.h"
 #include "game/core/Refs.h"
+#include "game/enemies/KeptTransform.h"
 
 namespace vx::game {
 
@@ -16,14 +17,21 @@ public:
     void OnLateFrame() override;
 
 private:
-    RefCheck ref_;
+    // Read every frame, so together and first.
     // The pose last worked out, with what it was worked out from: the angles need working out
     // again only when the parent turns or the tilt changes.
     bool posed_ = false;
-    Quat parentSeen_{1, 0, 0, 0};
     float degreeSeen_ = 0;
+    Quat parentSeen_{1, 0, 0, 0};
     Quat pose_{1, 0, 0, 0};     // as handed to the bone
     Quat stored_{1, 0, 0, 0};   // as the bone keeps it
+    KeptTransform segmentTransform_;
+    // The parent's transform, as found when the world's structure was last seen to change: while
+    // it stays, no object has changed parent (and the entity is not read for it).
+    const Transform* parent_ = nullptr;
+    uint64_t structureSeen_ = 0;
+    World* world_ = nullptr;  // the entity's, which it never leaves
+    RefCheck ref_;
 };
 
 }  // namespace vx::game

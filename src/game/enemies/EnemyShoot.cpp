@@ -37,10 +37,25 @@ float Manhattan(const Vec3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::f
 
 }  // namespace
 
+bool EnemyShoot::WalkToFigure(float& bound) {
+    bound = 0;
+    int kept = 0;
+    const Transform* t = &transform();
+    for (; t && t != figure_; t = t->parentTransform()) {
+        if (kept < kChainKept) chain_[kept] = t;
+        ++kept;
+        const Vec3& p = t->localPosition();
+        bound = std::sqrt(glm::dot(p, p)) + Largest(t->localScale()) * bound;
+    }
+    chainLength_ = t && kept <= kChainKept ? kept : 0;
+    return t != nullptr;
+}
+
 bool EnemyShoot::CertainlyOutOfRange(const Vec3& aimAt) {
     if (!figureSought_) {
         figureSought_ = true;
         figure_ = nullptr;
+        chainLength_ = 0;
         for (const Entity* e = entity()->parent(); e; e = e->parent()) {
             if (e->GetComponent<Animator>()) {
                 figure_ = &e->transform();
@@ -52,17 +67,29 @@ bool EnemyShoot::CertainlyOutOfRange(const Vec3& aimAt) {
     // How far the muzzle can be from the figure's origin, in the figure's own frame: each part
     // places its child at its offset, turned and scaled by at most its largest scale. The walk
     // goes up the muzzle's live parents, so reaching the figure also says it is still there; and
-    // the bound holds over any object above the muzzle, whatever it carries.
+    // the bound holds over any object above the muzzle, whatever it carries. The path last taken
+    // is read as kept, link by link checked to be the live one (the muzzle's own transform
+    // first), which is the same walk with the same sums; a link that no longer holds sends it up
+    // the live parents again. A path longer than kChainKept is walked every time.
+    // While the world's structure stays as it was when the path was last found to hold, no object
+    // has changed parent or gone, so it still holds without its links being read.
+    if (!world_) world_ = &world();
+    const uint64_t structure = world_->structureVersion();
+    bool held = chainLength_ > 0 && chain_[0] == &transform();
+    for (int i = 0; i < chainLength_ && held && structure != chainStructure_; ++i)
+        held = chain_[i]->parentTransform() == (i + 1 < chainLength_ ? chain_[i + 1] : figure_);
     float bound = 0;
-    const Transform* t = &entity()->transform();
-    for (; t && t != figure_; t = t->parentTransform()) {
-        const Vec3& p = t->localPosition();
-        bound = std::sqrt(glm::dot(p, p)) + Largest(t->localScale()) * bound;
-    }
-    if (!t) {  // no longer inside that figure: look for the new one next frame
+    if (held) {
+        for (int i = 0; i < chainLength_; ++i) {
+            const Transform* t = chain_[i];
+            const Vec3& p = t->localPosition();
+            bound = std::sqrt(glm::dot(p, p)) + Largest(t->localScale()) * bound;
+        }
+    } else if (!WalkToFigure(bound)) {  // no longer inside that figure: look for the new one next frame
         figureSought_ = false;
         return false;
     }
+    chainStructure_ = structure;
     // The figure's world matrix stretches an offset by no more than the root of the sum of the
     // squares of its 3 × 3 part, whatever the turns, scales and skews above it.
     const Mat4& m = figure_->localToWorld();

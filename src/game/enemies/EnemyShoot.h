@@ -31,10 +31,22 @@ private:
     // between every frame; with none the answer is always false.
     bool CertainlyOutOfRange(const Vec3& aimAt);
 
-    RefCheck ref_;
+    // The bound over the muzzle's live parents up to the figure, recording the path taken in
+    // chain_ when it reaches the figure; false when it does not.
+    bool WalkToFigure(float& bound);
+
     // Only compared with the muzzle's parents as they are now, and read once found among them.
     const Transform* figure_ = nullptr;
     bool figureSought_ = false;
+    // The muzzle's transform and its parents up to the figure (not included), as last walked: the
+    // bound reads them in this order, every one checked against its link to the next, so that
+    // their loads need not wait for each other.
+    static constexpr int kChainKept = 8;
+    int chainLength_ = 0;  // 0: not kept (longer than kChainKept, or not walked yet)
+    uint64_t chainStructure_ = 0;  // the world's structure version when it was last found to hold
+    World* world_ = nullptr;       // the entity's, which it never leaves
+    const Transform* chain_[kChainKept] = {};
+    RefCheck ref_;
 };
 
 }  // namespace vx::game

@@ -16,6 +16,7 @@ VX_DESCRIBE(Soldier) { t.VX_FIELD(Myself); }
 
 void Soldier::OnCreate() {
     if (!Myself) Myself = entity();
+    world_ = &world();
 }
 
 bool Soldier::AlertSeen() { return GameManager::sendAlert; }
@@ -104,17 +105,17 @@ float Soldier::StepToPost(const Handle<Entity>& post, const char* field, float s
     if (!goal) return none;
     Transform& me = transform();
     const float dt = FrameTime();
-    const Transform& at = goal->transform();
-    const float measured = Math::Distance(me.position(), at.position());
-    Motion::MoveToward(me, at.position(), speed * dt);
+    const Transform& at = post_.Of(post, *goal);
+    const Vec3 postAt = at.position();
+    const float measured = Math::Distance(me.position(), postAt);
     // The soldier takes the post object's orientation, not the direction he walks in.
-    Motion::BlendRotation(me, at.rotation(), dt * blendRate);
+    Motion::MoveAndBlendRotation(me, postAt, speed * dt, at.rotation(), dt * blendRate);
     return measured;
 }
 
-float Soldier::FrameTime() const { return world().time().deltaTime; }
+float Soldier::FrameTime() const { return (world_ ? *world_ : world()).time().deltaTime; }
 
-float Soldier::LocalHeading() const { return entity()->transform().localEulerAngles().y; }
+float Soldier::LocalHeading() const { return transform().localEulerAngles().y; }
 
 bool Soldier::InFiringBand(float yRot) const {
     // Angles read back from a rotation carry float round-off: a soldier blended exactly onto

@@ -7,6 +7,7 @@
 
 #include "engine/Behaviour.h"
 #include "game/core/Refs.h"
+#include "game/enemies/KeptTransform.h"
 
 namespace vx {
 class Animator;
@@ -65,6 +66,10 @@ private:
     Handle<EnemyShoot> muzzle_;
     Handle<BodyRotateSegmentEnemy> bodyPose_;
     Handle<Entity> fireSound_;
+    // Read every frame, so last, beside the kinds' own fields. The entity's world, which it never
+    // leaves: a frame reads the behaviour, not the entity, for it.
+    World* world_ = nullptr;
+    KeptTransform post_;  // of the post last walked to
 };
 
 }  // namespace vx::game

@@ -134,6 +134,40 @@ TEST_F(EnemyHealthTest, TheBarsFollowWhicheverCameraIsTaggedNow) {
     }
 }
 
+// The shared look-up is kept from frame to frame; switches of objects in the hierarchy must still
+// bring it to a tagged camera coming on ahead of the one in use (here under a switched holder,
+// first in the scene), and back when that one goes off with its holder, while switches of other
+// objects leave the bars where they follow.
+TEST_F(EnemyHealthTest, TheBarsFollowTaggedCamerasSwitchedOnAndOffWithTheirParents) {
+    Entity* holder = world->CreateEntity("Holder");
+    Entity* ahead = world->CreateEntity("HealthCamAhead", holder);
+    ahead->tag = "HealthCamera";
+    Camera* early = ahead->AddComponent<Camera>();
+    ahead->transform().SetPosition(Vec3(-5, 0, 0));
+    holder->SetActive(false);
+    Camera* usual = AddHealthCamera();
+    Entity* other = world->CreateEntity("Magazine");
+    Entity* target = world->CreateEntity("Soldier");
+    target->transform().SetPosition(Vec3(3, 2, 10));
+    Entity* bar = AddBar({0, 0, 64, 8}, target);
+    const Vec3 throughUsual = usual->WorldToViewportPoint(Vec3(3, 2, 10));
+    const Vec3 throughEarly = early->WorldToViewportPoint(Vec3(3, 2, 10));
+    ASSERT_FALSE(Math::Approximately(throughUsual, throughEarly));
+    const auto follows = [&](const Vec3& expected, const char* when) {
+        Frames(1);
+        EXPECT_TRUE(Math::Approximately(bar->transform().position(), expected)) << when;
+    };
+    follows(throughUsual, "the one ahead is off");
+    other->SetActive(false);
+    follows(throughUsual, "another object switched off");
+    holder->SetActive(true);
+    follows(throughEarly, "the one ahead came on with its holder");
+    other->SetActive(true);
+    follows(throughEarly, "another object switched on");
+    holder->SetActive(false);
+    follows(throughUsual, "the one ahead went off with its holder");
+}
+
 // What stands between the health camera (at the origin, looking along +z) and a soldier's head
 // 10 units ahead decides whether the soldier's bar shows.
 struct SightCase {

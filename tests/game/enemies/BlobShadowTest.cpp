@@ -206,6 +206,36 @@ TEST_F(BlobShadowTest, AKeptDiscLiesAsAFreshOneAfterEachChange) {
     }
 }
 
+// The disc and the figure are found again only when the scene's shape changes: a shadow handed to
+// another figure lies under that one from the next frame, and a disc taken away and replaced by
+// another is the one laid.
+TEST_F(BlobShadowTest, AShadowHandedToAnotherFigureOrGivenANewDiscLiesUnderItsFigure) {
+    Ground(0);
+    BlobShadow* shadow = Figure({0, 0, 0});
+    Frames(2);
+    ASSERT_TRUE(Disc(*shadow).enabled);
+    vx::test::ExpectNear(shadow->transform().position(), {0, BlobShadow::kLift, 0}, 1e-4f);
+
+    Entity* other = world->CreateEntity("Other");
+    other->transform().SetPosition({10, 2, 5});
+    shadow->entity()->SetParent(other, false);
+    Frames(1);
+    vx::test::ExpectNear(shadow->transform().position(), {10, BlobShadow::kLift, 5}, 1e-4f);
+    EXPECT_NEAR(shadow->entity()->GetComponent<MeshRenderer>()->material().color.a, shadow->OpacityAt(2), 1e-4f);
+
+    world->Destroy(shadow->entity()->GetComponent<MeshRenderer>());
+    Frames(2);  // gone with the frame's end; the shadow has nothing to lay meanwhile
+    ASSERT_EQ(shadow->entity()->GetComponent<MeshRenderer>(), nullptr);
+    other->transform().SetPosition({-10, 1, -5});
+    auto* fresh = shadow->entity()->AddComponent<MeshRenderer>();
+    fresh->mesh = "quad";
+    fresh->enabled = false;
+    Frames(1);
+    EXPECT_TRUE(fresh->enabled);
+    EXPECT_NEAR(fresh->material().color.a, shadow->OpacityAt(1), 1e-4f);
+    vx::test::ExpectNear(shadow->transform().position(), {-10, BlobShadow::kLift, -5}, 1e-4f);
+}
+
 TEST_F(BlobShadowTest, FallenFigureStillGetsAFlatDisc) {
     Ground(0);
     BlobShadow* shadow = Figure({0, 0.2f, 0});

@@ -1,6 +1,9 @@
 // The muzzle: range test, aim, projectile launch and lifetime; the upper-body aim pose.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
@@ -131,6 +134,55 @@ TEST_F(EnemyShootTest, AMuzzleHandedFromAFigureThatIsGoneToAnotherIsMeasuredTher
     arm->transform().SetLocalPosition({-25, 0, 0});  // 55 from the player
     Frames(1);
     EXPECT_FALSE(shoot->onRange);
+}
+
+// The parts between a muzzle and its figure change under it from one frame to the next: a part
+// that stretches, one that grows, the muzzle moved onto another part, on a short path and on one
+// longer than the figure's usual arm, bring the muzzle into range the frame they do.
+TEST_F(EnemyShootTest, APartOfTheFigureCarryingTheMuzzleIntoRangeIsSeenAtOnce) {
+    struct Case {
+        const char* what;
+        void (*change)(Entity* figure, std::vector<Entity*>& parts, EnemyShoot* shoot);
+    };
+    const Case cases[] = {
+        {"a part stretches", [](Entity*, std::vector<Entity*>& parts, EnemyShoot*) {
+             parts[parts.size() / 2]->transform().SetLocalPosition({15, 0, 0});
+         }},
+        {"a part grows", [](Entity*, std::vector<Entity*>& parts, EnemyShoot*) {
+             parts.back()->transform().SetLocalScale(Vec3(120));
+         }},
+        {"moved onto another part", [](Entity* figure, std::vector<Entity*>&, EnemyShoot* shoot) {
+             Entity* pole = figure->world().CreateEntity("Pole", figure);
+             pole->transform().SetLocalPosition({15, 0, 0});
+             shoot->entity()->SetParent(pole, false);
+         }},
+    };
+    for (const int depth : {2, 12}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(depth) + " parts");
+            EnemyShoot* shoot = Muzzle({0, 0, 0}, {500, 0, 0});
+            Entity* figure = world->CreateEntity("Figure");
+            figure->AddComponent<Animator>();
+            figure->transform().SetPosition({440, 0, 0});
+            std::vector<Entity*> parts;
+            for (int i = 0; i < depth; ++i) {
+                parts.push_back(world->CreateEntity("Part", parts.empty() ? figure : parts.back()));
+                parts.back()->transform().SetLocalPosition({0.1f, 0, 0});
+            }
+            shoot->entity()->SetParent(parts.back(), false);
+            shoot->transform().SetLocalPosition({0.1f, 0, 0});
+            Frames(2);
+            ASSERT_FALSE(shoot->onRange);
+            c.change(figure, parts, shoot);
+            Frames(1);
+            EXPECT_LT(Math::Distance(shoot->transform().position(), player->transform().position()), shoot->range);
+            EXPECT_TRUE(shoot->onRange);
+            shoot->entity()->SetParent(nullptr);
+            world->DestroyImmediate(figure);
+            world->DestroyImmediate(shoot->entity());
+            world->DestroyImmediate(player);
+        }
+    }
 }
 
 TEST_F(EnemyShootTest, ShootLaunchesOneProjectileInFrontWithAnImpulseForOneSecond) {
