@@ -84,6 +84,50 @@ BENCHMARK(BM_Animators)->Unit(benchmark::kMicrosecond);
 void BM_AnimatorsPosing(benchmark::State& state) { RunAnimators(state, true); }
 BENCHMARK(BM_AnimatorsPosing)->Unit(benchmark::kMicrosecond);
 
+// Figures of twelve bones posed by a walking clip: seven held channels and five moving, as a
+// soldier's; every tenth figure has one bone turned by game code each frame (an aim pose). The
+// held channels of bones nothing else wrote need no look at the bone.
+void BM_FiguresPosing(benchmark::State& state) {
+    vx::Log::SetConsole(false);
+    vx::World world;
+    AddData(world);
+    auto& system = world.GetSystem<vx::AnimationSystem>();
+    std::string channels;
+    for (int b = 0; b < 12; ++b) {
+        const std::string path = "\"Bone" + std::to_string(b) + "\"";
+        const bool moving = b % 2 == 0 && b < 10;
+        channels += std::string(b ? "," : "") + "{\"path\": " + path + ", \"property\": \"localEulerAngles\", \"keys\": [" +
+                    (moving ? "{\"t\": 0, \"value\": [0, 0, 0]}, {\"t\": 1, \"value\": [30, 0, 0]}"
+                            : "{\"t\": 0, \"value\": [0, 20, 0]}, {\"t\": 1, \"value\": [0, 20, 0]}") +
+                    "]}";
+    }
+    std::vector<std::string> errors;
+    system.AddClip("Walk", vx::AnimationClip::FromJson(vx::Json::parse(R"({"length": 1, "wrapMode": "loop", "channels": [)" +
+                                                                       channels + "]}"),
+                                                       "Walk", "bench", errors));
+    const char* walker = R"({"states": [{"name": "Walk", "length": 1, "loop": true, "clip": "Walk"}]})";
+    system.AddController("Walker", vx::AnimatorController::FromJson(vx::Json::parse(walker), "Walker", "bench", errors));
+    const int count = static_cast<int>(state.range(0));
+    std::vector<vx::Transform*> aimed;
+    for (int i = 0; i < count; ++i) {
+        vx::Entity* root = world.CreateEntity("Figure" + std::to_string(i));
+        for (int b = 0; b < 12; ++b) world.CreateEntity("Bone" + std::to_string(b), root);
+        root->AddComponent<vx::Animator>()->controller = "Walker";
+        if (i % 10 == 0) aimed.push_back(&root->FindChild("Bone7")->transform());
+    }
+    for (int i = 0; i < 10; ++i) system.Animate(world, kDt);
+    float tilt = 0;
+    for (auto _ : state) {
+        tilt += 1;
+        for (vx::Transform* t : aimed) t->SetLocalEulerAngles({tilt, 0, 0});
+        system.Animate(world, kDt);
+    }
+    state.counters["per_figure"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::to_string(count) + " figures, 7 held and 5 moving channels");
+}
+BENCHMARK(BM_FiguresPosing)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 // 500 clip animations, half of them cross-fading between two clips.
 void BM_ClipAnimations(benchmark::State& state) {
     vx::Log::SetConsole(false);

@@ -41,6 +41,7 @@ uint32_t Transform::NewPoseWord() {
     PoseWords& w = Words();
     uint32_t word;
     if (w.free.empty()) {
+        if (w.words.size() >= kPoseWords) return 0;
         word = static_cast<uint32_t>(w.words.size());
         w.words.push_back(0);
         poseWords_ = w.words.data();

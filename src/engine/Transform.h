@@ -123,7 +123,8 @@ public:
     }
     uint32_t poseWord() const { return poseWord_; }
     uint8_t poseBit() const { return poseBit_; }
-    static uint32_t NewPoseWord();         // all bits clear
+    static constexpr uint32_t kPoseWords = 1u << 26;
+    static uint32_t NewPoseWord();  // all bits clear; 0 when all kPoseWords are taken
     static void FreePoseWord(uint32_t word);
     static uint64_t& PoseWord(uint32_t word) { return poseWords_[word]; }
 

@@ -268,10 +268,13 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     targets_.clear();
     slots_.clear();
     visit_.clear();
+    routeValid_ = false;
     actives_.clear();
     mark_ = 0;
+    claims_ = 0;
     std::vector<std::pair<Entity*, int>> written;  // (bone, value) of each slot
     watchable_ = true;
+    bool anyHeld = false;
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
@@ -298,7 +301,11 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
         }
         if (still) slot.value = ch.keys.front().value;
         visit_.push_back(PoseWatch::kAlways);
+        anyHeld = anyHeld || still;
     }
+    // Moving channels write their bones every frame whatever the watch says: it pays only where
+    // some channel holds still.
+    watchable_ = watchable_ && anyHeld;
     TakePointers(~uint64_t{0});
     return targets_;
 }
@@ -313,6 +320,7 @@ void ClipBinding::TakePointers(uint64_t bones) {
 }
 
 void ClipBinding::Claim(PoseWatch& watch) {
+    claims_ = watch.claims();
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.transform) continue;
@@ -320,6 +328,7 @@ void ClipBinding::Claim(PoseWatch& watch) {
         const bool held = slot.kind == Kind::HeldTurn || slot.kind == Kind::HeldPosition || slot.kind == Kind::HeldScale;
         visit_[i] = held ? slot.bit : PoseWatch::kAlways;
     }
+    routeValid_ = false;
 }
 
 void ApplyClipProperty(Entity& target, ClipProperty property, const Vec3& value) {
@@ -347,20 +356,24 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
     const uint64_t written = watch ? watch->WrittenSince(mark_) : ~uint64_t{0};
     // A bone's end sets its bit too: those with their bits clear are still there.
     if (ObjectsDestroyed() != pointersAt_) TakePointers(written);
-    if (watch && written == ~uint64_t{0}) Claim(*watch);
-    const size_t n = slots_.size();
+    if (watch && written == ~uint64_t{0} && claims_ != watch->claims()) Claim(*watch);
+    if (!routeValid_ || routeFor_ != written) {
+        route_.clear();
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (written >> visit_[i] & 1) route_.push_back(static_cast<uint32_t>(i));
+        routeFor_ = written;
+        routeValid_ = true;
+    }
     // The bones this pass reads or may write, fetched side by side rather than one after another.
-    for (size_t i = 0; i < n; ++i) {
-        if (!(written >> visit_[i] & 1)) continue;
+    for (const uint32_t i : route_) {
         if (const Transform* tr = slots_[i].transform) {
-            // What marking a change reads and writes near the start, and the local values.
-            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 32, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 96, 1);
-            __builtin_prefetch(&tr->localRotation(), 1);
+            // The local values with what a change marks, and the line after (the pose word).
+            const char* local = reinterpret_cast<const char*>(&tr->localRotation());
+            __builtin_prefetch(local, 1);
+            __builtin_prefetch(local + 64);
         }
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (!(written >> visit_[i] & 1)) continue;
+    for (const uint32_t i : route_) {
         Slot& slot = slots_[i];
         Transform* tr = slot.transform;
         if (!tr) continue;
@@ -383,6 +396,7 @@ void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
                 Turn(*tr, slot, slot.value);
                 slot.kind = Kind::HeldTurn;
                 visit_[i] = slot.bit;
+                routeValid_ = false;  // for the next pass: this one walks on
                 break;
             case Kind::Position:
             case Kind::Scale: {

@@ -110,11 +110,18 @@ private:
     std::vector<Slot> slots_;      // vector properties in clip order
     // Per slot, the bit whose being set brings the pose to it: kAlways for a moving channel.
     std::vector<unsigned char> visit_;
+    // The slots a pass visits for the bones written as `route_` says, in clip order: a figure's
+    // passes mostly find the same bones written (none, or the one an aim pose turns), and a
+    // list walked straight through costs no guess per slot.
+    std::vector<uint32_t> route_;
+    uint64_t routeFor_ = 0;
+    bool routeValid_ = false;
     std::vector<Active> actives_;  // active flags in clip order, set after the vector properties
     uint64_t pointersAt_ = 0;      // ObjectsDestroyed() when the transforms were taken
     uint64_t mark_ = 0;            // the watch's mark of this binding's last pose
-    // No two channels write the same value of one bone (else one's memory of the bone is wrong
-    // once the other wrote it): only then is the watch trusted.
+    uint64_t claims_ = 0;          // the watch's claims the slots' bits come from
+    // Some channel holds still, and no two channels write the same value of one bone (else one's
+    // memory of the bone is wrong once the other wrote it): only then is the watch used.
     bool watchable_ = false;
     bool resolved_ = false;
 };

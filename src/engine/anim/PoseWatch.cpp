@@ -5,8 +5,10 @@
 namespace vx {
 
 namespace {
-uint64_t poses = 0;  // marks handed out, so that no two poses share one
+uint64_t names = 0;  // marks and claim names handed out, so that no two share one
 }  // namespace
+
+uint64_t PoseWatch::NewName() { return ++names; }
 
 PoseWatch::~PoseWatch() {
     // The bones are not touched here: as a component ends, its figure's transforms may be gone
@@ -18,6 +20,7 @@ unsigned PoseWatch::Claim(Transform& t, const Handle<Entity>& bone) {
     if (word_ != 0 && t.poseWord() == word_) return t.poseBit();
     if (t.poseWord() != 0) return kAlways;
     if (word_ == 0) word_ = Transform::NewPoseWord();
+    if (word_ == 0) return kAlways;  // no word left: this watch reads every bone
     const unsigned bit = next_ < kShared ? next_++ : kShared;
     t.SetPoseWord(word_, static_cast<uint8_t>(bit));
     claimed_.push_back(bone);
@@ -26,7 +29,7 @@ unsigned PoseWatch::Claim(Transform& t, const Handle<Entity>& bone) {
 
 uint64_t PoseWatch::Settle() {
     if (word_) Transform::PoseWord(word_) = 0;
-    settled_ = ++poses;
+    settled_ = NewName();
     return settled_;
 }
 
@@ -36,6 +39,7 @@ void PoseWatch::Release() {
     claimed_.clear();
     next_ = 0;
     settled_ = 0;
+    claims_ = NewName();
 }
 
 }  // namespace vx

@@ -36,11 +36,17 @@ public:
     uint64_t Settle();
     // Lets go of every bone (through their entities: some may be gone); the next pose reads all.
     void Release();
+    // Names this watch's present claims, new after each Release: a binding that claimed its bones
+    // under the same name need not claim them again.
+    uint64_t claims() const { return claims_; }
 
 private:
+    static uint64_t NewName();
+
     uint32_t word_ = 0;
     unsigned next_ = 0;     // bits handed out
     uint64_t settled_ = 0;  // the mark of the pose that last settled the watch
+    uint64_t claims_ = NewName();
     std::vector<Handle<Entity>> claimed_;
 };
 

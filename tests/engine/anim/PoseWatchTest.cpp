@@ -175,6 +175,9 @@ TEST_F(PoseWatchTest, AnotherPoseBetweenOrAWatchLetGoMakesThePoseLookAgain) {
         Pose(&Figure::walk, 0.2f, &watch);
         between();
         Pose(&Figure::walk, 0.2f, &watch);
+        // The watch must still hear of the bones' writes after the pose that looked again.
+        for (Figure* f : all) f->Bone(2)->SetLocalEulerAngles({0, 5, 0});
+        Pose(&Figure::walk, 0.2f, &watch);
         Pose(&Figure::walk, 0.25f, &watch);
     }
 }
