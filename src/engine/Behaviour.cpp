@@ -17,13 +17,23 @@ void Behaviour::SetEnabled(bool on) {
     enabled_ = on;
     if (!entity() || !entity()->IsActiveInHierarchy() || !created_) return;
     if (on && !enableCalled_) {
-        enableCalled_ = true;
+        SetEnableCalled(true);
         OnEnable();
         if (!started_) world().QueueStart(*this);
     } else if (!on && enableCalled_) {
-        enableCalled_ = false;
+        SetEnableCalled(false);
         OnDisable();
     }
+}
+
+void Behaviour::SetStarted() {
+    started_ = true;
+    world_->RunningChanged(*this);
+}
+
+void Behaviour::SetEnableCalled(bool on) {
+    enableCalled_ = on;
+    world_->RunningChanged(*this);
 }
 
 void Behaviour::Schedule(std::string_view operation, float delay) { world().Schedule(*this, operation, delay); }

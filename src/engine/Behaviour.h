@@ -58,15 +58,27 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
+    // Kept in the behaviour itself: steps ask for the time many times a frame, and the
+    // entity's copy of the link is one more cache line away.
+    World& world() const { return *world_; }
+
 private:
     friend class World;
     friend class Entity;
+    static constexpr uint32_t kUnlisted = ~0u;
+
+    // Both change only through these, which keep the world's running flag in step.
+    void SetStarted();
+    void SetEnableCalled(bool on);
+
+    World* world_ = nullptr;            // set as it joins an entity
+    RoutineState* routines_ = nullptr;  // its running routines, in start order (owned by the world)
+    uint32_t listed_ = kUnlisted;       // its place in the world's behaviour list
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // between OnEnable and OnDisable
     bool startQueued_ = false;
-    std::vector<RoutineState*> routines_;  // its running routines, in start order (owned by the world)
 };
 
 }  // namespace vx

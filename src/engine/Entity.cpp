@@ -54,6 +54,7 @@ void Entity::RefreshActive(bool parentActive) {
     const bool now = attached_ && !removing_ && parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    world_->ActivityChanged(*this);
     if (now) {
         ActivateComponents();
         // Callbacks may add, remove or deactivate children; walk by index and re-check.
@@ -73,7 +74,7 @@ void Entity::ActivateBehaviour(Behaviour& b) {
         b.OnCreate();
     }
     if (activeInHierarchy_ && b.enabled_ && !b.enableCalled_) {
-        b.enableCalled_ = true;
+        b.SetEnableCalled(true);
         b.OnEnable();
         if (!b.started_) world_->QueueStart(b);
     }
@@ -93,7 +94,7 @@ void Entity::DeactivateComponents() {
         Component* c = components_[i].get();
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
             if (b->enableCalled_) {
-                b->enableCalled_ = false;
+                b->SetEnableCalled(false);
                 b->OnDisable();
                 if (activeInHierarchy_) return;  // switched back on from that step
             }
@@ -199,12 +200,14 @@ Component* Entity::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->entity_ = this;
     c->transform_ = transform_;
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (b) b->world_ = world_;
     components_.push_back(std::move(component));
     c->OnAttached();
     world_->MarkOrderDirty();
     if (activeInHierarchy_) {
         c->OnActiveChanged(true);
-        if (auto* b = dynamic_cast<Behaviour*>(c)) ActivateBehaviour(*b);
+        if (b) ActivateBehaviour(*b);
     }
     return c;
 }

@@ -1,6 +1,7 @@
 #include "engine/ObjectArena.h"
 
 #include <array>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Arena {
     std::byte* next = nullptr;
     std::byte* end = nullptr;
     std::array<FreePlace*, kClasses> free{};
+    std::array<FreePlace*, kClasses> freeOnLine{};  // freed places that start on a line
 };
 
 Arena& TheArena() {
@@ -48,43 +50,69 @@ bool ObjectArena::Pooled() {
 #endif
 }
 
-void* ObjectArena::Allocate(size_t size) {
+namespace {
+
 #ifndef VX_ARENA_OFF
-    if (size != 0 && size <= kLargest) {
+void GiveFree(FreePlace*& head, void* p) { head = new (p) FreePlace{head}; }
+
+// Bytes to skip at `at` for the next object to start as asked.
+size_t SkipFor(const std::byte* at, bool onLine) {
+    if (!onLine) return 0;
+    return (ObjectArena::kLine - reinterpret_cast<uintptr_t>(at) % ObjectArena::kLine) % ObjectArena::kLine;
+}
+
+// The next `rounded` bytes of the current block (on a line if asked).
+void* Carve(Arena& a, size_t rounded, bool onLine) {
+    if (static_cast<size_t>(a.end - a.next) < SkipFor(a.next, onLine) + rounded) {
+        // The tail of the old block stays unused; it is smaller than one large object.
+        a.blocks.push_back(static_cast<std::byte*>(::operator new(ObjectArena::kBlockSize, std::align_val_t{ObjectArena::kLine})));
+        a.next = a.blocks.back();
+        a.end = a.next + ObjectArena::kBlockSize;
+    }
+    if (const size_t skip = SkipFor(a.next, onLine)) {
+        // A multiple of the grain: a free place for the next small object, beside this one.
+        GiveFree(a.free[skip / ObjectArena::kGrain - 1], a.next);
+        a.next += skip;
+    }
+    void* p = a.next;
+    a.next += rounded;
+    return p;
+}
+#endif
+
+void* Take(size_t size, bool onLine) {
+#ifndef VX_ARENA_OFF
+    if (size != 0 && size <= ObjectArena::kLargest) {
         Arena& a = TheArena();
         const size_t rounded = Rounded(size);
-        FreePlace*& head = a.free[rounded / kGrain - 1];
-        if (head) {
-            FreePlace* p = head;
-            head = p->next;
-            return p;
-        }
-        if (static_cast<size_t>(a.end - a.next) < rounded) {
-            // The tail of the old block stays unused; it is smaller than one large object.
-            a.blocks.push_back(static_cast<std::byte*>(::operator new(kBlockSize, std::align_val_t{64})));
-            a.next = a.blocks.back();
-            a.end = a.next + kBlockSize;
-        }
-        void* p = a.next;
-        a.next += rounded;
+        FreePlace*& head = (onLine ? a.freeOnLine : a.free)[rounded / ObjectArena::kGrain - 1];
+        if (!head) return Carve(a, rounded, onLine);
+        FreePlace* p = head;
+        head = p->next;
         return p;
     }
 #endif
     return ::operator new(size);
 }
 
-void ObjectArena::Release(void* p, size_t size) {
+void GiveBack(void* p, size_t size, bool onLine) {
     if (!p) return;
 #ifndef VX_ARENA_OFF
-    if (size != 0 && size <= kLargest) {
+    if (size != 0 && size <= ObjectArena::kLargest) {
         Arena& a = TheArena();
-        FreePlace*& head = a.free[Rounded(size) / kGrain - 1];
-        head = new (p) FreePlace{head};
+        GiveFree((onLine ? a.freeOnLine : a.free)[Rounded(size) / ObjectArena::kGrain - 1], p);
         return;
     }
 #endif
     // The unsized form: clang does not enable sized deallocation by default.
     ::operator delete(p);
 }
+
+}  // namespace
+
+void* ObjectArena::Allocate(size_t size) { return Take(size, false); }
+void* ObjectArena::AllocateOnLine(size_t size) { return Take(size, true); }
+void ObjectArena::Release(void* p, size_t size) { GiveBack(p, size, false); }
+void ObjectArena::ReleaseOnLine(void* p, size_t size) { GiveBack(p, size, true); }
 
 }  // namespace vx

@@ -77,6 +77,11 @@ public:
     // subclass without a descriptor of its own may override more: the world checks cppType.
     uint32_t stepHooks = kAllStepHooks;
     const std::type_info* cppType = nullptr;
+    // For an object of exactly `cppType`: calls of its own steps (physics, frame, late, gui; null
+    // where it has none), so that the world's walks reach the function without reading the
+    // object's virtual table.
+    using StepCall = void (*)(Behaviour&);
+    StepCall stepCalls[4] = {};
 
     bool IsA(const TypeInfo& other) const;
     // Searches this type, then its bases.
@@ -212,6 +217,19 @@ constexpr uint32_t StepHooksOf() {
     }
 }
 
+// The class's own steps, called by name: no virtual dispatch, which is exact only for objects
+// whose class is T (the world checks cppType).
+template <class T>
+void FillStepCalls(TypeInfo& info) {
+    constexpr uint32_t hooks = StepHooksOf<T>();
+    if constexpr ((hooks & kHookPhysicsStep) != 0)
+        info.stepCalls[0] = [](Behaviour& b) { static_cast<T&>(b).T::OnPhysicsStep(); };
+    if constexpr ((hooks & kHookFrame) != 0) info.stepCalls[1] = [](Behaviour& b) { static_cast<T&>(b).T::OnFrame(); };
+    if constexpr ((hooks & kHookLateFrame) != 0)
+        info.stepCalls[2] = [](Behaviour& b) { static_cast<T&>(b).T::OnLateFrame(); };
+    if constexpr ((hooks & kHookGui) != 0) info.stepCalls[3] = [](Behaviour& b) { static_cast<T&>(b).T::OnGui(); };
+}
+
 template <class T>
 TypeInfo& BuildComponentType(const char* name) {
     static_assert(std::is_same_v<typename T::Self, T>, "VX_COMPONENT names another class than the one it is in");
@@ -222,6 +240,7 @@ TypeInfo& BuildComponentType(const char* name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     info.stepHooks = StepHooksOf<T>();
+    FillStepCalls<T>(info);
     info.cppType = &typeid(T);
     TypeBuilder<T> builder(info);
     T::Describe(builder);

@@ -85,6 +85,8 @@ struct RoutineState {
     std::string name;
     std::weak_ptr<RoutineState> other;  // Routine: the one waited for
     std::function<bool()> condition;    // Until
+    RoutineState* nextOfOwner = nullptr;  // the owner's next running routine
+    size_t place = 0;                     // its entry in the world's list of routines
 };
 
 // Sets the wait of the routine being suspended (implemented by the world).

@@ -7,10 +7,14 @@
 #include <cstring>
 
 #include "engine/Entity.h"
+#include "engine/ObjectArena.h"
 
 namespace vx {
 
 VX_DESCRIBE(Transform) {}
+
+// Four lines from the start of the one it begins on (see the class comment).
+static_assert(sizeof(Transform) <= 4 * ObjectArena::kLine);
 
 namespace {
 uint64_t versionCounter = 1;
@@ -18,21 +22,67 @@ uint64_t versionCounter = 1;
 
 uint64_t Transform::LatestVersion() { return versionCounter; }
 
+namespace {
+// Pose words and those given back; word 0 is a spare that no one owns. Never destroyed: a
+// transform or an animator may end during static destruction.
+struct PoseWords {
+    std::vector<uint64_t> words = std::vector<uint64_t>(1);
+    std::vector<uint32_t> free;
+};
+PoseWords& Words() {
+    static PoseWords* words = new PoseWords;
+    return *words;
+}
+}  // namespace
+
+constinit uint64_t* Transform::poseWords_ = nullptr;  // set with the first word
+
+uint32_t Transform::NewPoseWord() {
+    PoseWords& w = Words();
+    uint32_t word;
+    if (w.free.empty()) {
+        word = static_cast<uint32_t>(w.words.size());
+        w.words.push_back(0);
+        poseWords_ = w.words.data();
+    } else {
+        word = w.free.back();
+        w.free.pop_back();
+        w.words[word] = 0;
+    }
+    return word;
+}
+
+void Transform::FreePoseWord(uint32_t word) {
+    if (word != 0 && word < Words().words.size()) Words().free.push_back(word);
+}
+
 Transform::~Transform() {
+    NotePoseWrite();
     if (watcher_) watcher_->TransformDestroyed(*this);
 }
+
+void* Transform::operator new(size_t size) { return ObjectArena::AllocateOnLine(size); }
+void Transform::operator delete(void* p, size_t size) { ObjectArena::ReleaseOnLine(p, size); }
 
 void Transform::SetParentTransform(Transform* parent) {
     if (parent_ == parent) return;
     if (parent_) parent_->RemoveChild(*this);
     parent_ = parent;
-    if (parent) {
-        // A leaf that missed changes above it is told of them from now on.
-        if (parent->children_.empty()) parent->CatchUp();
-        slot_ = static_cast<uint32_t>(parent->children_.size());
-        parent->children_.push_back(this);
-        if (!LearnsOfChangesWhenRead()) parent->Promote(*this);
+    if (!parent) {
+        toldOfChanges_ = true;
+        return;
     }
+    slot_ = static_cast<uint32_t>(parent->children_.size());
+    parent->children_.push_back(this);
+    // Told if it must hear of changes as they happen; its own children are then told or not
+    // already. The caller marks it changed.
+    const bool told = watcher_ || told_ > 0;
+    toldOfChanges_ = told;
+    if (told) {
+        parent->BeTold();
+        parent->Promote(*this);
+    }
+    parent->ChildrenChanged();
 }
 
 void Transform::SwapChildren(size_t a, size_t b) {
@@ -43,55 +93,78 @@ void Transform::SwapChildren(size_t a, size_t b) {
 
 void Transform::Promote(Transform& child) {
     if (child.slot_ < told_) return;
-    SwapChildren(child.slot_, told_++);
+    SwapChildren(child.slot_, told_);
+    told_ = told_ + 1;
+    ChildrenChanged();
 }
 
 void Transform::RemoveChild(Transform& child) {
     size_t i = child.slot_;
     if (i >= children_.size() || children_[i] != &child) return;
     if (i < told_) {  // the last told child takes its place, the last child that one's
-        SwapChildren(i, --told_);
+        told_ = told_ - 1;
+        SwapChildren(i, told_);
         i = told_;
     }
     SwapChildren(i, children_.size() - 1);
     children_.pop_back();
+    ChildrenChanged();
 }
 
 void Transform::ForgetChildren() {
-    for (Transform* child : children_) child->parent_ = nullptr;
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        child->toldOfChanges_ = true;
+    }
     children_.clear();
     told_ = 0;
+    firstChild_ = nullptr;
 }
 
-void Transform::CatchUp() {
-    // Told from now on (a leaf that stops being one stays among the told: telling it is harmless).
-    if (parent_) parent_->Promote(*this);
-    if (!dirty_ && Stale()) {
+void Transform::BeTold() {
+    if (toldOfChanges_) return;
+    // Not a root (roots are told), and stays told: telling one that need not hear is harmless.
+    parent_->BeTold();
+    // The parent is told now, and said first whether it missed a change, so this is exact.
+    if (!Changed() && Stale()) {
         version_ = ++versionCounter;
-        dirty_ = true;
+        parentSeen_ = kChanged;
     }
+    toldOfChanges_ = true;
+    parent_->Promote(*this);
 }
 
 void Transform::SetWatcher(TransformWatcher* w) {
     watcher_ = w;
     // A watched transform is told of changes above it from now on; one that learned of them only
     // when read may be out of date already, and must say so before the next change skips it.
-    if (w) CatchUp();
+    if (w) BeTold();
 }
 
 void Transform::MarkDirty() {
     version_ = ++versionCounter;
-    const bool wasDirty = dirty_;
-    dirty_ = true;
+    const bool wasChanged = Changed();
+    parentSeen_ = kChanged;
     if (watcher_) watcher_->TransformChanged(*this);
-    // A dirty transform's subtree is marked already: a child is recomputed only after its parent,
-    // so none can be up to date below a dirty one, and their versions moved on when they were
-    // marked, so whoever last read them sees a new version either way. Posing many bones of one
-    // figure in a frame then costs one walk of the figure, not one per bone. Unwatched leaves see
-    // this transform's new version when read.
-    if (wasDirty) return;
-    for (uint32_t i = 0; i < told_; ++i)
-        if (Transform* t = children_[i]; !t->dirty_) t->MarkDirty();
+    // A changed transform's told subtree is marked already: a child is recomputed only after its
+    // parent, so none can be up to date below a changed one, and their versions moved on when
+    // they were marked, so whoever last read them sees a new version either way. Posing many
+    // bones of one figure in a frame then costs one walk of the figure, not one per bone. Those
+    // not told see this transform's new version when read.
+    if (wasChanged || told_ == 0) return;
+    // Each child's first line (its children, read if it walks on) is asked for with its second
+    // (read first), and the other told children's lines before the walk goes down the first.
+    const uint32_t n = told_;
+    Transform* const* rest = n > 1 ? children_.data() : nullptr;
+    for (uint32_t i = 1; i < n; ++i) {
+        __builtin_prefetch(rest[i]);
+        __builtin_prefetch(&rest[i]->localRotation_);
+    }
+    Transform* first = firstChild_;
+    __builtin_prefetch(first);
+    if (!first->Changed()) first->MarkDirty();
+    for (uint32_t i = 1; i < n; ++i)
+        if (Transform* t = rest[i]; !t->Changed()) t->MarkDirty();
 }
 
 namespace {
@@ -143,18 +216,18 @@ constexpr int kChainLength = 16;
 }  // namespace
 
 void Transform::Update(bool columns) const {
-    if (!Stale()) {  // up to date but for the turned columns
-        FormColumns();
-        return;
-    }
-    // This transform and its out-of-date ancestors, nearest first, formed from the top down.
+    // This transform and the ancestors that may be out of date, nearest first: up to the first
+    // told one that is up to date (or the root), then formed from the top down.
     const Transform* chain[kChainLength];
     int n = 0;
     for (const Transform* t = this;;) {
         chain[n++] = t;
+        // Written below if out of date: asked for while the chain above is still being found.
+        __builtin_prefetch(&t->world_, 1);
+        __builtin_prefetch(&t->worldRotation_, 1);
         const Transform* p = t->parent_;
         if (!p) break;
-        if (!p->Stale()) {
+        if (p->toldOfChanges_ && !p->Stale()) {
             if (p->columnsStale_) p->FormColumns();
             break;
         }
@@ -164,8 +237,15 @@ void Transform::Update(bool columns) const {
         }
         t = p;
     }
-    while (--n > 0) chain[n]->Recompute(true);
-    Recompute(columns);
+    // Each is exact once its parent is up to date: a told parent's version moved on as it was
+    // marked, one not told moves its version on when recomputed.
+    while (--n > 0) {
+        const Transform* t = chain[n];
+        if (t->Stale()) t->Recompute(true);
+        else if (t->columnsStale_) t->FormColumns();
+    }
+    if (Stale()) Recompute(columns);
+    else if (columns && columnsStale_) FormColumns();
 }
 
 void Transform::Recompute(bool columns) const {
@@ -179,11 +259,13 @@ void Transform::Recompute(bool columns) const {
         Store(worldRotation_, Normalized(Product(Load(p->worldRotation_), q)));
         worldScale_ = p->worldScale_ * localScale_;
     } else {
+        parentSeen_ = kRootSeen;
         world_[3] = Vec4(localPosition_, 1);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    dirty_ = false;
+    // Those below that are not told see the change by this version.
+    if (!toldOfChanges_) version_ = ++versionCounter;
     inverseValid_ = false;
     if (columns) FormColumns();
     else columnsStale_ = true;
@@ -206,14 +288,17 @@ void Transform::FormColumns() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    NotePoseWrite();
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
     Store(localRotation_, Normalized(Load(q)));
+    NotePoseWrite();
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    NotePoseWrite();
     MarkDirty();
 }
 

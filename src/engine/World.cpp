@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@ namespace {
 // Game time is a sum of float steps; a due time within this margin counts as reached, so a
 // call due at 1 s runs in the 60th frame at 60 fps despite rounding.
 constexpr double kTimeEpsilon = 1e-6;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 World::World() {
@@ -72,9 +74,9 @@ void World::Step(float unscaledDeltaTime) {
     systems = SystemList();
     for (WorldSystem* s : *systems) s->Animate(*this, time_.deltaTime);
     frameStage_ = 8;
-    ForEachRunning(kHookLateFrame, [](Behaviour& b) { b.OnLateFrame(); });
+    RunStep(kLateFrameSteps);
     frameStage_ = 9;
-    ForEachRunning(kHookGui, [](Behaviour& b) { b.OnGui(); });
+    RunStep(kGuiSteps);
     frameStage_ = 10;
     RunRoutines(true);
     RunRemovals();
@@ -93,9 +95,21 @@ void World::StepSeconds(double seconds, float fps) {
     for (long i = 0; i < frames && !quitRequested_; ++i) Step(1.0f / fps);
 }
 
+namespace {
+// Steps of a behaviour whose class is not the one its type record describes (a subclass without
+// a descriptor of its own): reached through the virtual table.
+constexpr TypeInfo::StepCall kVirtualSteps[] = {
+    [](Behaviour& b) { b.OnPhysicsStep(); },
+    [](Behaviour& b) { b.OnFrame(); },
+    [](Behaviour& b) { b.OnLateFrame(); },
+    [](Behaviour& b) { b.OnGui(); },
+};
+}  // namespace
+
 const std::vector<Behaviour*>& World::BehaviourOrder() {
     if (!orderDirty_ || iterating_ > 0) return order_;
     order_.clear();
+    running_.clear();
     for (auto& list : stepOrder_) list.clear();
     const TypeInfo& behaviourType = Behaviour::StaticType();
     ForEachRoot([&](Entity& root) {
@@ -105,12 +119,19 @@ const std::vector<Behaviour*>& World::BehaviourOrder() {
                 // level load walks every component here.
                 if (!c->GetType().IsA(behaviourType)) continue;
                 auto* b = static_cast<Behaviour*>(c.get());
+                const auto listed = static_cast<uint32_t>(order_.size());
+                b->listed_ = listed;
                 order_.push_back(b);
+                running_.push_back(b->started_ && b->enableCalled_);
                 const TypeInfo& type = b->GetType();
-                const uint32_t hooks =
-                    type.cppType && *type.cppType == typeid(*b) ? type.stepHooks : kAllStepHooks;
-                for (StepHook hook : {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookGui})
-                    if (hooks & hook) stepOrder_[HookIndex(hook)].push_back(b);
+                const bool exact = type.cppType && *type.cppType == typeid(*b);
+                const uint32_t hooks = exact ? type.stepHooks : kAllStepHooks;
+                const StepHook kinds[kStepKinds] = {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookGui};
+                for (int k = 0; k < kStepKinds; ++k) {
+                    if (!(hooks & kinds[k])) continue;
+                    const TypeInfo::StepCall own = exact ? type.stepCalls[k] : nullptr;
+                    stepOrder_[k].push_back({b, listed, StepFunction(own ? own : kVirtualSteps[k])});
+                }
             }
             return true;
         });
@@ -118,6 +139,12 @@ const std::vector<Behaviour*>& World::BehaviourOrder() {
     });
     orderDirty_ = false;
     return order_;
+}
+
+uint32_t World::StepFunction(TypeInfo::StepCall f) {
+    const auto [at, added] = stepFunctionIndex_.try_emplace(f, static_cast<uint32_t>(stepFunctions_.size()));
+    if (added) stepFunctions_.push_back(f);
+    return at->second;
 }
 
 void World::QueueStart(Behaviour& b) {
@@ -141,7 +168,7 @@ void World::RunStarts() {
         Behaviour* b = h.get();
         if (!b || b->started_) continue;
         if (!b->IsActiveAndEnabled()) continue;  // queued again when it next becomes enabled
-        b->started_ = true;
+        b->SetStarted();
         b->OnStart();
     }
 }
@@ -156,7 +183,7 @@ void World::RunPhysics() {
         ++steps;
         time_.inPhysicsStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        ForEachRunning(kHookPhysicsStep, [](Behaviour& b) { b.OnPhysicsStep(); });
+        RunStep(kPhysicsSteps);
         const auto systems = SystemList();
         for (WorldSystem* s : *systems) s->PhysicsStep(*this, time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
@@ -166,7 +193,7 @@ void World::RunPhysics() {
 }
 
 void World::RunFrameSteps() {
-    ForEachRunning(kHookFrame, [](Behaviour& b) { b.OnFrame(); });
+    RunStep(kFrameSteps);
 }
 
 // ---------------------------------------------------------------- entities
@@ -269,7 +296,7 @@ void World::RemoveComponentNow(Component* component) {
     Entity* e = component->entity();
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         if (b->enableCalled_) {
-            b->enableCalled_ = false;
+            b->SetEnableCalled(false);
             b->OnDisable();
         }
         if (b->created_) b->OnRemove();
@@ -331,7 +358,8 @@ Entity* World::FindWithTag(std::string_view tag) const {
     TagLookUp* memo = nullptr;
     for (TagLookUp& m : tagLookUps_)
         if (m.tag == tag) memo = &m;
-    if (memo && memo->version == lookupVersion_ && memo->tagVersion == EntityTag::Version()) return memo->found.get();
+    if (memo && memo->version == structureVersion_ && memo->tagVersion == EntityTag::Version())
+        return memo->found.get();
     Entity* found = nullptr;
     ForEachRoot([&](Entity& root) {
         return root.VisitDown(false, [&](const Entity& e) {
@@ -340,7 +368,7 @@ Entity* World::FindWithTag(std::string_view tag) const {
         });
     });
     if (!memo) memo = &tagLookUps_.emplace_back(TagLookUp{std::string(tag), 0, 0, {}});
-    memo->version = lookupVersion_;
+    memo->version = structureVersion_;
     memo->tagVersion = EntityTag::Version();
     memo->found = Handle<Entity>(found);
     return found;
@@ -495,6 +523,22 @@ void World::BeginWait(RoutineState& s, WaitKind kind, double seconds) {
         if (seconds <= 0) s.wait = WaitKind::Frame;
         else s.until = time_.time + seconds;
     }
+    // A routine stopped from inside its own run may still reach a wait; it stays ended.
+    RoutineEntry* entry = s.done ? nullptr : EntryOf(s);
+    if (entry) entry->wakeAt = s.wait == WaitKind::Seconds ? s.until : -kNever;
+}
+
+World::RoutineEntry* World::EntryOf(const RoutineState& s) {
+    return s.place < routines_.size() && routines_[s.place].state.get() == &s ? &routines_[s.place] : nullptr;
+}
+
+void World::Ended(RoutineState& s) {
+    s.done = true;
+    RoutineEntry* entry = EntryOf(s);
+    if (entry && entry->wakeAt != kNever) {
+        entry->wakeAt = kNever;
+        ++routinesEnded_;
+    }
 }
 
 RoutineRef World::StartRoutine(Behaviour& owner, Routine routine, std::string_view name) {
@@ -508,8 +552,11 @@ RoutineRef World::StartRoutine(Behaviour& owner, Routine routine, std::string_vi
     state->owner = Handle<Behaviour>(&owner);
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
-    owner.routines_.push_back(state.get());
-    routines_.push_back(state);
+    RoutineState** last = &owner.routines_;
+    while (*last) last = &(*last)->nextOfOwner;
+    *last = state.get();
+    state->place = routines_.size();
+    routines_.push_back({state, -kNever});
     ResumeRoutine(*state);
     return RoutineRef(state);
 }
@@ -519,27 +566,37 @@ void World::ResumeRoutine(RoutineState& s) {
     s.running = true;
     s.handle.resume();
     s.running = false;
-    if (s.handle.done()) s.done = true;
-    if (s.done) {
-        routinesFinished_ = true;
-        if (Behaviour* b = s.owner.get()) std::erase(b->routines_, &s);
+    if (s.handle.done() || s.done) {
+        Ended(s);
+        if (Behaviour* b = s.owner.get()) Unlink(*b, s);
         s.owner.reset();
         s.handle.destroy();
         s.handle = {};
     }
 }
 
+void World::Unlink(Behaviour& owner, RoutineState& s) {
+    for (RoutineState** at = &owner.routines_; *at; at = &(*at)->nextOfOwner) {
+        if (*at == &s) {
+            *at = s.nextOfOwner;
+            s.nextOfOwner = nullptr;
+            return;
+        }
+    }
+}
+
 void World::StopRoutines(Behaviour& owner, std::string_view name) {
-    if (owner.routines_.empty()) return;
+    if (!owner.routines_) return;
     // Only this behaviour's own routines are visited (removing a scene stays linear). A copy is
-    // walked: destroying a routine's frame runs the destructors of its locals.
-    const std::vector<RoutineState*> mine = owner.routines_;
+    // walked: destroying a routine's frame runs the destructors of its locals. The states stay
+    // where they are until the routine step sweeps them.
+    std::vector<RoutineState*> mine;
+    for (RoutineState* s = owner.routines_; s; s = s->nextOfOwner) mine.push_back(s);
     for (RoutineState* s : mine) {
         if (s->done) continue;
         if (!name.empty() && s->name != name) continue;
-        s->done = true;
-        routinesFinished_ = true;
-        std::erase(owner.routines_, s);
+        Ended(*s);
+        Unlink(owner, *s);
         s->owner.reset();
         if (!s->running) {
             s->handle.destroy();
@@ -550,7 +607,7 @@ void World::StopRoutines(Behaviour& owner, std::string_view name) {
 }
 
 size_t World::RunningRoutineCount() const {
-    return std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; });
+    return std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.state->done; });
 }
 
 void World::RunRoutines(bool endOfFrame) {
@@ -561,8 +618,10 @@ void World::RunRoutines(bool endOfFrame) {
     const size_t count = routines_.size();  // routines started now wait for their own first wait
     for (size_t i = 0; i < count; ++i) {
         // The vector may grow while a routine runs; the state itself stays where it is, and
-        // nothing leaves the vector before the sweep below.
-        RoutineState* s = routines_[i].get();
+        // nothing leaves the vector before the sweep below. Routines still waiting for their
+        // time, and those that ended, are passed over without reading their state.
+        if (!endOfFrame && !Due(routines_[i].wakeAt)) continue;
+        RoutineState* s = routines_[i].state.get();
         if (s->done || s->running) continue;
         if (endOfFrame && s->wait == WaitKind::EndOfFrame && s->frameBegun >= time_.frameCount)
             endOfFrameWaits_ = true;
@@ -582,10 +641,20 @@ void World::RunRoutines(bool endOfFrame) {
         }
         if (ready) ResumeRoutine(*s);
     }
-    if (!routinesFinished_) return;
-    routinesFinished_ = false;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->done; }),
-                    routines_.end());
+    // Swept once a quarter of the list has ended: each sweep tells every routine that moves its
+    // new place, which reads its state, so a sweep after each single end would read them all.
+    if (routinesEnded_ == 0 || routinesEnded_ * 4 < routines_.size()) return;
+    routinesEnded_ = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].wakeAt == kNever) continue;
+        if (kept != i) {
+            routines_[kept] = std::move(routines_[i]);
+            routines_[kept].state->place = kept;
+        }
+        ++kept;
+    }
+    routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
 }
 
 // ---------------------------------------------------------------- application and systems
@@ -625,6 +694,13 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) 
     list->reserve(systems_.size());
     for (const auto& s : systems_) list->push_back(s.get());
     systemList_ = std::move(list);
+}
+
+void World::ActivityChanged(const Entity& e) {
+    // Only an entity with the tag can change what a look-up by that tag finds (its parent's
+    // switch reaches it too); muzzle flashes coming and going leave the camera's answer alone.
+    for (TagLookUp& m : tagLookUps_)
+        if (m.version != 0 && m.tag == e.tag.str()) m.version = 0;
 }
 
 void World::NotifyActiveChanged(Entity& e, bool active) {

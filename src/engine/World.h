@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -79,7 +80,8 @@ public:
 
     // --- look-ups (scene order, persistent entities first) ---
     Entity* Find(std::string_view name) const;
-    // Remembered until the scene's shape, activation or any tag next changes.
+    // Remembered until the scene's shape or any tag next changes, or an entity with this tag
+    // becomes active or inactive in the hierarchy.
     Entity* FindWithTag(std::string_view tag) const;
     std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
     // Names joined by "/" from a scene root; finds inactive entities too.
@@ -181,7 +183,13 @@ public:
     // what look-ups over the active scene answer can only change with it.
     uint64_t lookupVersion() const { return lookupVersion_; }
     void QueueStart(Behaviour& b);
+    // A behaviour's started or enable state changed: its steps run from the next visit on.
+    void RunningChanged(const Behaviour& b) {
+        if (b.listed_ < running_.size() && order_[b.listed_] == &b) running_[b.listed_] = b.started_ && b.enableCalled_;
+    }
     void NotifyActiveChanged(Entity& e, bool active);
+    // An entity's activity in the hierarchy just changed (before any step hears of it).
+    void ActivityChanged(const Entity& e);
     void ReportUnknownOperation(const TypeInfo& type, std::string_view operation) const;
 
 private:
@@ -194,6 +202,13 @@ private:
         double due;
         Handle<Object> target;
         bool isEntity;
+    };
+    struct RoutineEntry {
+        std::shared_ptr<RoutineState> state;
+        // The routine step need not look at the state before this game time: the end of a
+        // wait in seconds; minus infinity for the other waits, infinity once it ended. Most
+        // routines wait in seconds, and the step then reads only this list.
+        double wakeAt;
     };
 
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
@@ -208,47 +223,60 @@ private:
         for (size_t i = 0; i < order.size(); ++i) f(*order[i]);
         --iterating_;
     }
-    // Only started behaviours that are enabled and active in the hierarchy. Between its enable
-    // and disable steps a behaviour is exactly that, and the flag sits in the behaviour itself,
-    // which spares every walk a visit to each entity.
-    // `hook` names the step; only behaviours whose type has that step are visited at all.
-    template <class F>
-    void ForEachRunning(StepHook hook, F&& f) {
+    // Runs one step of every started behaviour that is enabled and active in the hierarchy, in
+    // scene order. Between its enable and disable steps a behaviour is exactly that; the world
+    // keeps that state in running_, beside the list, and each entry names the function to call,
+    // so the walk reads a behaviour only when it is to run, and only behaviours whose type has
+    // the step are in its list at all.
+    void RunStep(int hook) {
         BehaviourOrder();
-        const std::vector<Behaviour*>& list = stepOrder_[HookIndex(hook)];
+        const std::vector<StepCall>& list = stepOrder_[hook];
+        const uint8_t* running = running_.data();  // not resized while the walk lasts
         ++iterating_;
         const size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             // Behaviours lie all over the heap: asking for one a few steps ahead keeps the
             // cost of each flat however many there are.
-            if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
-            Behaviour& b = *list[i];
-            if (b.started_ && b.enableCalled_) f(b);
+            if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead].behaviour);
+            const StepCall& call = list[i];
+            if (running[call.listed]) stepFunctions_[call.function](*call.behaviour);
         }
         --iterating_;
     }
     static constexpr size_t kPrefetchAhead = 8;
-    static constexpr int HookIndex(StepHook hook) {
-        return hook == kHookPhysicsStep ? 0 : hook == kHookFrame ? 1 : hook == kHookLateFrame ? 2 : 3;
-    }
+    // Indices of stepOrder_ and TypeInfo::stepCalls.
+    enum StepIndex { kPhysicsSteps, kFrameSteps, kLateFrameSteps, kGuiSteps, kStepKinds };
     void RunStarts();
     void RunPhysics();
     void RunFrameSteps();
     void RunScheduled();
     void RunRoutines(bool endOfFrame);
     void ResumeRoutine(RoutineState& state);
+    static void Unlink(Behaviour& owner, RoutineState& state);  // from the owner's routines
+    RoutineEntry* EntryOf(const RoutineState& state);
+    void Ended(RoutineState& state);
     void RunRemovals();
     void RemoveEntityNow(Entity* entity);
     void RemoveComponentNow(Component* component);
-    void DropRoutinesOf(const Behaviour& b);
     bool Due(double due) const;
 
     Time time_;
     std::vector<std::unique_ptr<Entity>> persistentRoots_;
     std::vector<std::unique_ptr<Entity>> roots_;
 
+    // 16 bytes, so that a walk reads as few lines of the list as it can.
+    struct StepCall {
+        Behaviour* behaviour;
+        uint32_t listed;    // its place in order_ and running_
+        uint32_t function;  // in stepFunctions_
+    };
     std::vector<Behaviour*> order_;
-    std::vector<Behaviour*> stepOrder_[4];  // order_ filtered by step (see HookIndex)
+    std::vector<uint8_t> running_;                 // per entry of order_: its steps run
+    std::vector<StepCall> stepOrder_[kStepKinds];  // order_ filtered by step
+    // Every step function a list names (one per class and step; a handful per game).
+    std::vector<TypeInfo::StepCall> stepFunctions_;
+    std::unordered_map<TypeInfo::StepCall, uint32_t> stepFunctionIndex_;
+    uint32_t StepFunction(TypeInfo::StepCall f);
     bool orderDirty_ = true;
     uint64_t structureVersion_ = 1;
     uint64_t lookupVersion_ = 1;
@@ -261,7 +289,7 @@ private:
     mutable std::vector<TypeLookUp> typeLookUps_;
     struct TagLookUp {
         std::string tag;
-        uint64_t version;
+        uint64_t version;  // structureVersion_ when found; 0 once an entity with the tag switched
         uint64_t tagVersion;
         Handle<Entity> found;
     };
@@ -271,9 +299,9 @@ private:
     std::map<std::pair<double, uint64_t>, ScheduledCall> schedule_;
     uint64_t scheduleSeq_ = 0;
 
-    std::vector<std::shared_ptr<RoutineState>> routines_;
-    bool endOfFrameWaits_ = false;   // some routine may wait for the end of the frame
-    bool routinesFinished_ = false;  // some routine ended since routines_ was last swept
+    std::vector<RoutineEntry> routines_;  // in start order
+    bool endOfFrameWaits_ = false;        // some routine may wait for the end of the frame
+    size_t routinesEnded_ = 0;            // entries of routines_ that ended, not yet swept
     std::vector<Removal> removals_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ObjectArena.h"
@@ -74,6 +76,56 @@ TEST_F(ObjectArenaTest, AHandleToARemovedObjectStaysEmptyWhenANewOneTakesItsPlac
     EXPECT_EQ(Handle<Entity>(second).get(), second);
     EXPECT_EQ(Handle<Small>(secondSmall).get(), secondSmall);
     EXPECT_EQ(second->name, "Second");
+}
+
+// Transforms are read line by line and start on one; the bytes skipped to reach it go to the
+// next small object, and a freed place on a line is kept for the next object that wants one.
+TEST_F(ObjectArenaTest, PlacesOnALineStartOnALineBesideTheirNeighbours) {
+    if (!ObjectArena::Pooled()) GTEST_SKIP() << "sanitized build: objects come from the general heap";
+    const auto lineOffset = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % ObjectArena::kLine; };
+    std::vector<std::pair<void*, size_t>> plain, onLine;
+    // A plain object of 1,008 bytes leaves the stream 48 bytes past a line, one of 1,024 on one.
+    for (const size_t before : {1008, 1024, 1008}) {
+        for (const size_t size : {256, 200, 48}) {
+            auto* neighbour = static_cast<std::byte*>(ObjectArena::Allocate(before));
+            void* p = ObjectArena::AllocateOnLine(size);
+            EXPECT_EQ(lineOffset(p), 0u) << size << " after " << before;
+            // Carved right after its neighbour: the skipped bytes are the next small object's.
+            std::byte* end = neighbour + before;
+            const auto skipped = static_cast<size_t>(static_cast<std::byte*>(p) - end);
+            if (static_cast<std::byte*>(p) >= end && skipped > 0 && skipped < ObjectArena::kLine) {
+                void* small = ObjectArena::Allocate(skipped);
+                EXPECT_EQ(small, static_cast<void*>(end)) << size << " after " << before;
+                plain.push_back({small, skipped});
+            }
+            plain.push_back({neighbour, before});
+            onLine.push_back({p, size});
+        }
+    }
+    // Freed on a line: not given to a plain object of its size, given to the next on a line.
+    auto [freed, size] = onLine.front();
+    ObjectArena::ReleaseOnLine(freed, size);
+    void* plainOfThatSize = ObjectArena::Allocate(size);
+    EXPECT_NE(plainOfThatSize, freed);
+    EXPECT_EQ(ObjectArena::AllocateOnLine(size), freed);
+    // Freed plain: an object that wants a line does not take it.
+    ObjectArena::Release(plainOfThatSize, size);
+    void* next = ObjectArena::AllocateOnLine(size);
+    EXPECT_EQ(lineOffset(next), 0u);
+    EXPECT_NE(next, plainOfThatSize);
+    onLine.push_back({next, size});
+    for (auto [p, n] : plain) ObjectArena::Release(p, n);
+    for (auto [p, n] : onLine) ObjectArena::ReleaseOnLine(p, n);
+}
+
+TEST_F(ObjectArenaTest, TransformsStartOnALine) {
+    if (!ObjectArena::Pooled()) GTEST_SKIP() << "sanitized build: objects come from the general heap";
+    Entity* parent = world->CreateEntity("Parent");
+    for (int i = 0; i < 12; ++i) {
+        Entity* e = world->CreateEntity("Child" + std::to_string(i), parent);
+        if (i % 3 == 0) e->AddComponent<Small>();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&e->transform()) % ObjectArena::kLine, 0u) << e->name;
+    }
 }
 
 TEST_F(ObjectArenaTest, LargeAndOverAlignedComponentsComeFromTheGeneralHeapIntact) {

@@ -232,5 +232,86 @@ TEST_F(PhysicsBodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
     EXPECT_LT(kinematic->velocity().y, 0);
 }
 
+// Kinematic capsules moved by code at an uneven pace (frames of no step and of two, moves on
+// some frames only, two moves in one frame with a query between, a turn, another step length,
+// a spell as a dynamic body) while a ball comes near one of them now and then and goes away,
+// so that the solver takes it in and lets it go: each reports the velocity it has when the
+// solver holds every solid at every step.
+TEST_F(PhysicsBodyTest, KinematicVelocitiesAreThoseOfASolverHoldingEverySolid) {
+    struct Scene {
+        World& world;
+        std::vector<Entity*> movers;
+        Entity* ball = nullptr;
+
+        explicit Scene(World& w) : world(w) {
+            for (int i = 0; i < 3; ++i) {
+                Entity* e = world.CreateEntity("Kinematic" + std::to_string(i));
+                e->transform().SetPosition(Vec3(4.0f * i, 1, 0));
+                e->AddComponent<CapsuleCollider>();
+                auto* body = e->AddComponent<RigidBody>();
+                body->isKinematic = true;
+                body->useGravity = false;
+                movers.push_back(e);
+            }
+            ball = world.CreateEntity("Ball");
+            ball->transform().SetPosition(Vec3(100));
+            ball->AddComponent<SphereCollider>()->radius = 0.5f;
+            ball->AddComponent<RigidBody>()->useGravity = false;
+        }
+        void Frame(int f) {
+            if (f == 80) world.time().fixedDeltaTime = kStep * 1.5f;
+            if (f == 130) world.time().fixedDeltaTime = kStep;
+            if (f == 100) {
+                // A solver holding the body gave it a velocity as it moved; one not holding it
+                // did not, and a dynamic body keeps the velocity it has. Both start still.
+                movers[2]->GetComponent<RigidBody>()->SetKinematic(false);
+                movers[2]->GetComponent<RigidBody>()->SetVelocity(Vec3(0));
+            }
+            if (f == 115) movers[2]->GetComponent<RigidBody>()->SetKinematic(true);
+            // Just above the first capsule for a while (near enough to be handed to the solver,
+            // not touching), then far for longer than the solver keeps what is far.
+            if (f % 70 == 10) ball->transform().SetPosition(movers[0]->transform().position() + Vec3(0, 1.8f, 0));
+            if (f % 70 == 30) ball->transform().SetPosition(Vec3(100));
+            for (int i = 0; i < 3; ++i)
+                if ((f + i) % 3 != 0) movers[static_cast<size_t>(i)]->transform().Translate(Vec3(0.03f * (i + 1), 0, 0.01f), true);
+            if (f % 4 == 1) movers[1]->transform().Rotate(Vec3(0, 7, 0));
+            if (f % 5 == 2) {
+                world.GetSystem<PhysicsWorld>().Raycast(Vec3(-5, 1, 0), Vec3(1, 0, 0), 50);
+                movers[0]->transform().Translate(Vec3(0.02f, 0, 0), true);
+            }
+            static constexpr float kPace[] = {1.0f, 0.5f, 2.0f, 1.0f, 0.25f, 1.5f};
+            world.Step(kStep * kPace[f % 6]);
+        }
+    };
+    auto reference = std::make_unique<World>();
+    reference->time().fixedDeltaTime = kStep;
+    reference->GetSystem<PhysicsWorld>().SetSolverHoldsEverything(true);
+    Scene near(*world), all(*reference);
+    size_t mostInSolver = 0, fewestInSolver = 100;
+    float fastest = 0;
+    for (int f = 0; f < 200; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        near.Frame(f);
+        all.Frame(f);
+        mostInSolver = std::max(mostInSolver, physics().SolidsInSolver());
+        fewestInSolver = std::min(fewestInSolver, physics().SolidsInSolver());
+        for (size_t i = 0; i < near.movers.size(); ++i) {
+            if (i == 2 && f >= 100 && f < 115) continue;  // a dynamic body's velocity is its own
+            SCOPED_TRACE(near.movers[i]->name);
+            const RigidBody& a = *near.movers[i]->GetComponent<RigidBody>();
+            const RigidBody& b = *all.movers[i]->GetComponent<RigidBody>();
+            ASSERT_LT(glm::length(a.velocity() - b.velocity()), 1e-4f)
+                << a.velocity().x << ", " << a.velocity().z << " vs " << b.velocity().x << ", " << b.velocity().z;
+            ASSERT_LT(glm::length(a.angularVelocity() - b.angularVelocity()), 1e-3f);
+            fastest = std::max(fastest, glm::length(a.velocity()));
+        }
+        ASSERT_LT(glm::length(near.ball->transform().position() - all.ball->transform().position()), 1e-4f);
+    }
+    // The scene did what it is for: the bodies moved, and the first was handed over and let go.
+    EXPECT_GT(fastest, 1.0f);
+    EXPECT_GE(mostInSolver, 1u);
+    EXPECT_EQ(fewestInSolver, 0u);
+}
+
 }  // namespace
 }  // namespace vx::test

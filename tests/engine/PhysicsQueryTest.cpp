@@ -668,6 +668,38 @@ TEST_F(PhysicsQueryTest, RaysGrazingTheOutermostPointsOfSettledShapesStillHit) {
     }
 }
 
+// The trees' hits of a ray are exactly those of testing every collider: the same colliders,
+// distances, points, normals and bodies, each once; the nearest is the nearest of them.
+void ExpectExactlyTheHitsOfTestingEveryCollider(PhysicsWorld& physics, const Vec3& origin, const Vec3& direction, uint32_t mask) {
+    std::vector<RaycastHit> fast, slow;
+    physics.RaycastAll(origin, direction, 60, mask, fast);
+    physics.RaycastAllBruteForce(origin, direction, 60, mask, slow);
+    ASSERT_EQ(fast.size(), slow.size());
+    std::set<const Collider*> seen;
+    for (const RaycastHit& h : fast) {
+        EXPECT_TRUE(seen.insert(h.collider.get()).second) << h.entity->name << " reported twice";
+        auto same = std::find_if(slow.begin(), slow.end(), [&](const RaycastHit& s) { return s.collider == h.collider; });
+        ASSERT_NE(same, slow.end()) << h.entity->name;
+        EXPECT_EQ(same->distance, h.distance) << h.entity->name;
+        EXPECT_EQ(same->point, h.point) << h.entity->name;
+        EXPECT_EQ(same->normal, h.normal) << h.entity->name;
+        EXPECT_EQ(same->entity, h.entity);
+        EXPECT_EQ(same->rigidbody, h.rigidbody);
+    }
+    const auto nearest = physics.Raycast(origin, direction, 60, mask);
+    ASSERT_EQ(nearest.has_value(), !slow.empty());
+    if (!nearest) return;
+    const RaycastHit& best = *std::min_element(slow.begin(), slow.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+    EXPECT_EQ(nearest->distance, best.distance);
+    const bool tie = std::count_if(slow.begin(), slow.end(), [&](auto& h) { return h.distance == best.distance; }) > 1;
+    if (!tie) {
+        EXPECT_EQ(nearest->collider, best.collider) << nearest->entity->name << " for " << best.entity->name;
+        EXPECT_EQ(nearest->point, best.point);
+        EXPECT_EQ(nearest->normal, best.normal);
+        EXPECT_EQ(nearest->rigidbody, best.rigidbody);
+    }
+}
+
 // Every-hit and nearest-hit rays give what testing every collider gives, to the last bit: the
 // same distances, points and normals, one hit per collider, and the nearest of them. Bodies
 // carry several colliders, some turned and some set off on their children; closed meshes give
@@ -707,49 +739,21 @@ TEST_F(PhysicsQueryTest, RayHitsAreExactlyThoseOfTestingEveryCollider) {
         parts.insert(parts.end(), {arm, head});
     }
 
-    auto expectSame = [&](const Vec3& origin, const Vec3& direction, uint32_t mask) {
-        std::vector<RaycastHit> fast, slow;
-        physics().RaycastAll(origin, direction, 60, mask, fast);
-        physics().RaycastAllBruteForce(origin, direction, 60, mask, slow);
-        ASSERT_EQ(fast.size(), slow.size());
-        std::set<const Collider*> seen;
-        for (const RaycastHit& h : fast) {
-            EXPECT_TRUE(seen.insert(h.collider.get()).second) << h.entity->name << " reported twice";
-            auto same = std::find_if(slow.begin(), slow.end(), [&](const RaycastHit& s) { return s.collider == h.collider; });
-            ASSERT_NE(same, slow.end()) << h.entity->name;
-            EXPECT_EQ(same->distance, h.distance) << h.entity->name;
-            EXPECT_EQ(same->point, h.point) << h.entity->name;
-            EXPECT_EQ(same->normal, h.normal) << h.entity->name;
-            EXPECT_EQ(same->entity, h.entity);
-            EXPECT_EQ(same->rigidbody, h.rigidbody);
-        }
-        const auto nearest = physics().Raycast(origin, direction, 60, mask);
-        ASSERT_EQ(nearest.has_value(), !slow.empty());
-        if (!nearest) return;
-        const RaycastHit& best = *std::min_element(slow.begin(), slow.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
-        EXPECT_EQ(nearest->distance, best.distance);
-        const bool tie = std::count_if(slow.begin(), slow.end(), [&](auto& h) { return h.distance == best.distance; }) > 1;
-        if (!tie) {
-            EXPECT_EQ(nearest->collider, best.collider) << nearest->entity->name << " for " << best.entity->name;
-            EXPECT_EQ(nearest->point, best.point);
-            EXPECT_EQ(nearest->normal, best.normal);
-            EXPECT_EQ(nearest->rigidbody, best.rigidbody);
-        }
-    };
     for (int frame = 0; frame < 14; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         for (Entity* e : carriers) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.4f);
         for (Entity* e : moving) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.3f);
         for (int r = 0; r < 40; ++r) {
             SCOPED_TRACE("ray " + std::to_string(r));
-            expectSame(Random::InsideUnitSphere() * 20.0f, Random::InsideUnitSphere() + Vec3(0.01f, 0, 0),
-                       r % 3 == 0 ? Layers::kAll : Layers::kDefaultRaycast);
+            ExpectExactlyTheHitsOfTestingEveryCollider(physics(), Random::InsideUnitSphere() * 20.0f,
+                                                       Random::InsideUnitSphere() + Vec3(0.01f, 0, 0),
+                                                       r % 3 == 0 ? Layers::kAll : Layers::kDefaultRaycast);
         }
         for (const auto* list : {&parts, &carriers, &meshes}) {
             for (Entity* e : *list) {
                 SCOPED_TRACE("aimed at " + e->name);
                 const Vec3 origin = e->transform().position() + Vec3(20, 7, -9);
-                expectSame(origin, e->transform().position() - origin, Layers::kAll);
+                ExpectExactlyTheHitsOfTestingEveryCollider(physics(), origin, e->transform().position() - origin, Layers::kAll);
             }
         }
         // From outside, a closed mesh is met where the ray enters it, before its centre.
@@ -768,6 +772,104 @@ TEST_F(PhysicsQueryTest, RayHitsAreExactlyThoseOfTestingEveryCollider) {
     // The walls and the unmoved meshes settled; carriers and moved meshes stayed movers.
     EXPECT_GT(physics().RayTrees().settled, 150u);
     EXPECT_EQ(physics().RayTrees().movers, 4u);
+}
+
+// Bodies of one box, sphere or capsule, which rays test without their compounds, through
+// changes of that one shape: resized by setters and by fields, set off from the centre, turned
+// on a child, joined by a second shape and left again, switched off and on, and carried on
+// turned bodies, kinematic and dynamic. After each change, before and after the step, rays
+// aimed at every body hit exactly what testing every collider hits.
+TEST_F(PhysicsQueryTest, BodiesOfOneShapeAreHitExactlyThroughChangesOfThatShape) {
+    Random::Seed(57);
+    std::vector<Entity*> bodies;
+    for (int i = 0; i < 24; ++i) {
+        Entity* e = Place("B" + std::to_string(i), Random::InsideUnitSphere() * 10.0f);
+        if (i % 4 == 1) e->transform().SetRotation(Random::Rotation());
+        Entity* holder = e;
+        if (i % 6 == 2 || i % 6 == 5) {  // the shape on a child set off, some turned; the body's entity bare
+            holder = Place("Part" + std::to_string(i), e->transform().position() + Vec3(0.5f, 0, 0), e);
+            if (i % 6 == 5) holder->transform().SetLocalEulerAngles(Vec3(0, 40, 10));
+        }
+        switch (i % 3) {
+            case 0: Box(holder, Vec3(0.6f, 1.8f, 0.6f)); break;
+            case 1: Sphere(holder, 0.5f); break;
+            default: holder->AddComponent<CapsuleCollider>()->direction = i % 2 ? 1 : 2; break;
+        }
+        Body(e, 1, false)->isKinematic = i % 5 != 0;
+        bodies.push_back(e);
+    }
+    Steps(2);
+    auto shapeOf = [](Entity* e) {
+        Collider* c = e->GetComponent<Collider>();
+        return c ? c : e->children().front()->GetComponent<Collider>();  // on its child
+    };
+    std::vector<Entity*> extras;
+    const struct {
+        const char* what;
+        std::function<void(int frame)> change;
+    } phases[] = {
+        {"moved", [&](int) {
+             for (Entity* e : bodies) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.5f);
+         }},
+        {"resized by setters and by fields", [&](int frame) {
+             for (size_t i = static_cast<size_t>(frame % 2); i < bodies.size(); i += 2) {
+                 Collider* c = shapeOf(bodies[i]);
+                 if (auto* box = dynamic_cast<BoxCollider*>(c)) box->SetSize(Vec3(Random::Range(0.3f, 2.0f)));
+                 else if (auto* ball = dynamic_cast<SphereCollider*>(c)) ball->radius = Random::Range(0.2f, 1.2f);  // seen after the step
+                 else static_cast<CapsuleCollider*>(c)->SetRadius(Random::Range(0.2f, 0.8f));
+             }
+         }},
+        {"set off from the centre", [&](int frame) {
+             for (size_t i = static_cast<size_t>(frame % 3); i < bodies.size(); i += 3)
+                 shapeOf(bodies[i])->SetCenter(Random::InsideUnitSphere());
+         }},
+        {"children moved in their bodies, turned on one frame", [&](int frame) {
+             for (Entity* e : bodies) {
+                 if (e->children().empty()) continue;
+                 Transform& part = e->children().front()->transform();
+                 if (frame == 2) part.Rotate(Vec3(0, 15, 5));
+                 else part.SetLocalPosition(part.localPosition() + Random::InsideUnitSphere() * 0.4f);
+             }
+             for (Entity* e : bodies) e->transform().SetPosition(e->transform().position() + Random::InsideUnitSphere() * 0.2f);
+         }},
+        {"a second shape joins, then leaves", [&](int frame) {
+             if (frame % 2 == 0) {
+                 for (size_t i = static_cast<size_t>(frame % 4); i < bodies.size(); i += 4) {
+                     Entity* arm = Place("Arm" + std::to_string(extras.size()), bodies[i]->transform().position() + Vec3(0, 1, 0), bodies[i]);
+                     Sphere(arm, 0.3f);
+                     extras.push_back(arm);
+                 }
+             } else {
+                 for (Entity* arm : extras) world->DestroyImmediate(arm);
+                 extras.clear();
+             }
+         }},
+        {"switched off and on, layers told", [&](int frame) {
+             for (size_t i = static_cast<size_t>(frame % 3); i < bodies.size(); i += 3) {
+                 Entity* holder = bodies[i]->children().empty() ? bodies[i] : bodies[i]->children().front().get();
+                 holder->SetActive(!holder->IsActiveSelf());
+                 bodies[i]->layer = bodies[i]->layer == 2 ? 0 : 2;
+                 shapeOf(bodies[i])->MarkChanged();
+             }
+         }},
+    };
+    for (const auto& phase : phases) {
+        SCOPED_TRACE(phase.what);
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            phase.change(frame);
+            for (int half = 0; half < 2; ++half) {
+                for (Entity* e : bodies) {
+                    SCOPED_TRACE("aimed at " + e->name);
+                    const Vec3 at = e->transform().position();
+                    for (const Vec3& from : {Vec3(15, 3, -4), Vec3(-6, -9, 12)})
+                        ExpectExactlyTheHitsOfTestingEveryCollider(physics(), at + from, -from + Random::InsideUnitSphere() * 0.3f,
+                                                                   frame % 2 ? Layers::kAll : Layers::kDefaultRaycast);
+                }
+                Steps(1);
+            }
+        }
+    }
 }
 
 }  // namespace

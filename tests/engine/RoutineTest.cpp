@@ -109,6 +109,17 @@ public:
         resumedAfterStop = true;
     }
 
+    // Marks when its frame goes, however it ends.
+    struct Drop {
+        Runner* runner;
+        std::string tag;
+        ~Drop() { runner->Mark("dropped " + tag); }
+    };
+    Routine Guarded(std::string tag, double wait) {
+        Drop drop{this, std::move(tag)};
+        co_await WaitSeconds(wait);
+    }
+
     void OnFrame() override {
         if (Frame() == startInFrame) StartRoutine(startName);
     }
@@ -235,6 +246,28 @@ TEST_F(RoutineTest, StopByNameEndsEveryInstanceOfThatName) {
     EXPECT_EQ(world->RunningRoutineCount(), 0u);
     Frames(700);
     EXPECT_EQ(Resumes(), (std::vector<std::string>{"begin@0"}));
+}
+
+// The behaviour's own list of running routines: ends in its middle, stops by name, then
+// everything, each in start order, and the list takes new routines afterwards.
+TEST_F(RoutineTest, StoppedRoutinesEndInStartOrderWhateverEndedBefore) {
+    runner->StartRoutine(runner->Guarded("1", 1e9), "A");
+    runner->StartRoutine(runner->Guarded("2", 0.01), "B");  // ends by itself next frame
+    runner->StartRoutine(runner->Guarded("3", 1e9), "A");
+    runner->StartRoutine(runner->Guarded("4", 1e9), "C");
+    Frames(2);
+    EXPECT_EQ(Resumes(), (std::vector<std::string>{"dropped 2@1"}));
+    runner->StopRoutine("A");
+    EXPECT_EQ(world->RunningRoutineCount(), 1u);
+    runner->StopRoutine("B");  // already over: nothing to stop
+    runner->StopAllRoutines();
+    EXPECT_EQ(world->RunningRoutineCount(), 0u);
+    runner->StartRoutine(runner->Guarded("5", 1e9), "D");
+    Frames(1);
+    runner->StopAllRoutines();
+    EXPECT_EQ(Resumes(), (std::vector<std::string>{"dropped 2@1", "dropped 1@2", "dropped 3@2", "dropped 4@2",
+                                                   "dropped 5@3"}));
+    EXPECT_EQ(world->RunningRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, RoutineOfADeactivatedEntityNeverResumes) {

@@ -12,6 +12,17 @@ public:
     int id = 0;
 };
 
+// Asks for the first "Eye" from its disable step.
+class EyeAsker : public Behaviour {
+    VX_COMPONENT(EyeAsker, Behaviour)
+public:
+    std::string seen = "-";
+    void OnDisable() override {
+        Entity* eye = world().FindWithTag("Eye");
+        seen = eye ? eye->name : "none";
+    }
+};
+
 class SceneLookUpTest : public WorldTest {
 protected:
     LookUpBeacon* Make(const std::string& name, int id, Entity* parent = nullptr) {
@@ -30,8 +41,10 @@ protected:
 }  // namespace
 }  // namespace vx::test
 
+using vx::test::EyeAsker;
 using vx::test::LookUpBeacon;
 VX_DESCRIBE(LookUpBeacon) {}
+VX_DESCRIBE(EyeAsker) {}
 
 namespace vx::test {
 namespace {
@@ -107,6 +120,40 @@ TEST_F(SceneLookUpTest, TagAnswerFollowsRetaggingActivationAndRemoval) {
     copy->tag = early->tag;                       // copied from another entity's tag
     EXPECT_EQ(world->FindWithTag("Eye"), nullptr);
     EXPECT_EQ(world->FindWithTag("Ear"), early);
+}
+
+// Only tagged entities count, but they are switched as often through their parents as
+// directly; entities without the tag switching must not hide a change of one with it.
+TEST_F(SceneLookUpTest, TagAnswerFollowsTaggedEntitiesSwitchedThroughTheirParents) {
+    Entity* p1 = world->CreateEntity("p1");
+    Entity* c1 = world->CreateEntity("c1", p1);
+    Entity* p2 = world->CreateEntity("p2");
+    Entity* c2 = world->CreateEntity("c2", p2);
+    Entity* flash = world->CreateEntity("flash");
+    c1->tag = "Eye";
+    c2->tag = "Eye";
+    auto* asker = c1->AddComponent<EyeAsker>();
+    EXPECT_EQ(world->FindWithTag("Eye"), c1);
+
+    flash->SetActive(false);  // untagged: the answer stays
+    p2->SetActive(false);     // hides c2, which was not the answer
+    EXPECT_EQ(world->FindWithTag("Eye"), c1);
+    p2->SetActive(true);
+    p1->SetActive(false);  // hides c1 through its parent
+    EXPECT_EQ(asker->seen, "c2");  // asked from c1's own disable step, c1 already off
+    EXPECT_EQ(world->FindWithTag("Eye"), c2);
+    flash->SetActive(true);
+    EXPECT_EQ(world->FindWithTag("Eye"), c2);
+    p1->SetActive(true);  // an earlier one comes back
+    EXPECT_EQ(world->FindWithTag("Eye"), c1);
+    c1->SetActive(false);
+    p2->SetActive(false);
+    EXPECT_EQ(world->FindWithTag("Eye"), nullptr);
+    c2->SetActive(false);  // switched itself while its parent hides it: still nothing
+    p2->SetActive(true);
+    EXPECT_EQ(world->FindWithTag("Eye"), nullptr);
+    c2->SetActive(true);
+    EXPECT_EQ(world->FindWithTag("Eye"), c2);
 }
 
 }  // namespace

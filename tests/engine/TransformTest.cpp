@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,126 @@ TEST_F(TransformTest, EveryReadOrderGivesTheExactValues) {
         o.read();
         for (Entity* e : All()) ExpectExactly(*e, o.name + " in round " + std::to_string(round));
     }
+}
+
+bool Within(const Entity* e, const Entity* above) {
+    for (; e; e = e->parent())
+        if (e == above) return true;
+    return false;
+}
+
+// A figure-like tree (a root, a spine of several levels, limbs of several levels, leaves) under
+// random changes, reads, watchers coming and going and parts moving to other parents. After
+// every step, against a model of what each watcher must have heard (each change of its own, and
+// the first change above it since it or something below it was last read), every watcher's
+// count, and at each read the exact values; a transform whose world placement moved since its
+// last read must show a new version.
+TEST_F(TransformTest, RandomChangesReadsWatchersAndMovesKeepEveryValueExact) {
+    std::vector<Entity*> parts = {world->CreateEntity("figure")};
+    auto grow = [&](const std::string& name, Entity* under) {
+        Entity* e = world->CreateEntity(name, under);
+        e->transform().SetLocalPosition({0.1f * static_cast<float>(parts.size()), 0.5f, -0.25f});
+        parts.push_back(e);
+        return e;
+    };
+    Entity* spine = grow("spine", parts[0]);
+    Entity* chest = grow("chest", spine);
+    Entity* neck = grow("neck", chest);
+    grow("head", neck);
+    for (const char* side : {"L", "R"}) {
+        Entity* upper = grow(std::string("upperArm") + side, chest);
+        Entity* lower = grow(std::string("lowerArm") + side, upper);
+        Entity* hand = grow(std::string("hand") + side, lower);
+        grow(std::string("mesh") + side, hand);
+        Entity* leg = grow(std::string("leg") + side, parts[0]);
+        grow(std::string("foot") + side, leg);
+    }
+    grow("weapon", chest);
+    grow("other", nullptr);
+
+    std::mt19937 rng(77);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<CountingWatcher> watchers(parts.size());
+    std::vector<bool> watched(parts.size(), false);
+    std::vector<int> heard(parts.size(), 0);        // what the model says each watcher heard
+    std::vector<bool> upToDate(parts.size(), false);  // read (itself or below) since changed
+    std::map<const Entity*, std::pair<uint64_t, Mat4>> lastRead;
+
+    auto index = [&](const Entity* e) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i] == e) return i;
+        return parts.size();
+    };
+    auto readAndCheck = [&](Entity* e, const std::string& step) {
+        ExpectExactly(*e, step);
+        for (const Entity* a = e; a; a = a->parent()) upToDate[index(a)] = true;
+        const Mat4 now = e->transform().localToWorld();
+        if (auto it = lastRead.find(e); it != lastRead.end() && it->second.second != now)
+            EXPECT_NE(e->transform().version(), it->second.first) << e->Path() << " moved unseen at " << step;
+        lastRead[e] = {e->transform().version(), now};
+    };
+    auto changed = [&](Entity* x) {  // the model: x changed itself
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!Within(parts[i], x)) continue;
+            if (watched[i] && (parts[i] == x || upToDate[i])) ++heard[i];
+            upToDate[i] = false;
+        }
+    };
+
+    for (int step = 0; step < 600; ++step) {
+        const size_t i = pick(parts.size());
+        Entity* e = parts[i];
+        Transform& t = e->transform();
+        std::string name = "step " + std::to_string(step) + " on " + e->name;
+        switch (pick(8)) {
+            case 0:
+                name += " moved";
+                changed(e);
+                t.SetLocalPosition({uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)});
+                break;
+            case 1:
+                name += " turned";
+                changed(e);
+                t.SetLocalEulerAngles({uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
+                break;
+            case 2:
+                name += " scaled";
+                changed(e);
+                t.SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2) * (pick(6) == 0 ? -1.0f : 1.0f), uniform(0.5f, 2)});
+                break;
+            case 3:
+            case 4:
+                name += " read";
+                readAndCheck(e, name);
+                break;
+            case 5:
+                name += watched[i] ? " unwatched" : " watched";
+                t.SetWatcher(watched[i] ? nullptr : &watchers[i]);
+                watched[i] = !watched[i];
+                break;
+            case 6: {
+                // Under another part that is not below it (or made a root), locals kept: its world
+                // values are read first, then it changes.
+                Entity* to = parts[pick(parts.size())];
+                if (Within(to, e)) to = nullptr;
+                if (to == e->parent()) break;
+                name += " moved under " + (to ? to->name : std::string("nothing"));
+                for (const Entity* a = e; a; a = a->parent()) upToDate[index(a)] = true;
+                changed(e);
+                e->SetParent(to, false);
+                break;
+            }
+            default:
+                name += ", all read";
+                for (Entity* p : parts) readAndCheck(p, name);
+                break;
+        }
+        for (size_t w = 0; w < parts.size(); ++w)
+            ASSERT_EQ(watchers[w].changes, heard[w]) << parts[w]->Path() << "'s watcher after " << name;
+    }
+    for (size_t w = 0; w < parts.size(); ++w)
+        if (watched[w]) parts[w]->transform().SetWatcher(nullptr);
 }
 
 TEST_F(TransformTest, LongChainIsExactAtTheBottom) {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/ObjectsDestroyed.h"
 #include "engine/anim/DataCheck.h"
+#include "engine/anim/PoseWatch.h"
 #include "engine/json/JsonText.h"
 
 namespace vx {
@@ -256,12 +257,21 @@ inline Quat Turned(const Vec3& d, unsigned turning) {
 
 Quat EulerTurning(const Vec3& d, unsigned turning) { return Turned(d, turning); }
 
+namespace {
+// Which of a bone's values a channel writes: its position, its rotation or its scale.
+int ValueOf(ClipProperty p) { return p == ClipProperty::LocalPosition ? 0 : p == ClipProperty::LocalScale ? 2 : 1; }
+}  // namespace
+
 const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
     if (resolved_ || !clip_) return targets_;
     resolved_ = true;
     targets_.clear();
     slots_.clear();
+    visit_.clear();
     actives_.clear();
+    mark_ = 0;
+    std::vector<std::pair<Entity*, int>> written;  // (bone, value) of each slot
+    watchable_ = true;
     for (const ClipChannel& ch : clip_->channels) {
         Entity* target = ch.path.empty() ? &root : root.FindDescendantPath(ch.path);
         if (!target)
@@ -273,10 +283,13 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
             actives_.push_back({target, &ch, still});
             continue;
         }
+        const std::pair<Entity*, int> value{target, ValueOf(ch.property)};
+        if (std::find(written.begin(), written.end(), value) != written.end()) watchable_ = false;
+        written.push_back(value);
         Slot& slot = slots_.emplace_back();
         slot.target = target;
         slot.keys = ch.keys.data();
-        slot.count = ch.keys.size();
+        slot.count = static_cast<uint32_t>(ch.keys.size());
         slot.turning = Turning(ch);
         switch (ch.property) {
             case ClipProperty::LocalPosition: slot.kind = still ? Kind::HeldPosition : Kind::Position; break;
@@ -284,16 +297,28 @@ const std::vector<Handle<Entity>>& ClipBinding::Targets(Entity& root) {
             default: slot.kind = still ? Kind::FirstHeldTurn : Kind::Turn; break;
         }
         if (still) slot.value = ch.keys.front().value;
+        visit_.push_back(PoseWatch::kAlways);
     }
-    TakePointers();
+    TakePointers(~uint64_t{0});
     return targets_;
 }
 
-void ClipBinding::TakePointers() {
+void ClipBinding::TakePointers(uint64_t bones) {
     pointersAt_ = ObjectsDestroyed();
     for (Slot& slot : slots_) {
+        if (!(bones >> slot.bit & 1)) continue;
         Entity* e = slot.target.get();
         slot.transform = e ? &e->transform() : nullptr;
+    }
+}
+
+void ClipBinding::Claim(PoseWatch& watch) {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (!slot.transform) continue;
+        slot.bit = static_cast<unsigned char>(watch.Claim(*slot.transform, slot.target));
+        const bool held = slot.kind == Kind::HeldTurn || slot.kind == Kind::HeldPosition || slot.kind == Kind::HeldScale;
+        visit_[i] = held ? slot.bit : PoseWatch::kAlways;
     }
 }
 
@@ -313,57 +338,84 @@ inline void ClipBinding::Turn(Transform& transform, Slot& slot, const Vec3& angl
     slot.rotation = transform.localRotation();
 }
 
-void ClipBinding::Apply(Entity& root, float t) {
+void ClipBinding::Apply(Entity& root, float t, PoseWatch* watch) {
     if (!clip_) return;
     if (!resolved_) Targets(root);
-    if (ObjectsDestroyed() != pointersAt_) TakePointers();
-    for (Slot& slot : slots_) {
+    if (!watchable_) watch = nullptr;
+    // The bones that may hold something else than this binding's last pose left: with no watch,
+    // or another pose since, every one.
+    const uint64_t written = watch ? watch->WrittenSince(mark_) : ~uint64_t{0};
+    // A bone's end sets its bit too: those with their bits clear are still there.
+    if (ObjectsDestroyed() != pointersAt_) TakePointers(written);
+    if (watch && written == ~uint64_t{0}) Claim(*watch);
+    const size_t n = slots_.size();
+    // The bones this pass reads or may write, fetched side by side rather than one after another.
+    for (size_t i = 0; i < n; ++i) {
+        if (!(written >> visit_[i] & 1)) continue;
+        if (const Transform* tr = slots_[i].transform) {
+            // What marking a change reads and writes near the start, and the local values.
+            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 32, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(tr) + 96, 1);
+            __builtin_prefetch(&tr->localRotation(), 1);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!(written >> visit_[i] & 1)) continue;
+        Slot& slot = slots_[i];
         Transform* tr = slot.transform;
         if (!tr) continue;
-        if (slot.kind == Kind::HeldTurn) {
-            // Most of a figure's channels: a held turn posed before, checked against the bone,
-            // which may have been turned since.
-            if (Same(tr->localRotation(), slot.rotation)) continue;
-            Turn(*tr, slot, slot.value);
-        } else {
-            switch (slot.kind) {
-                case Kind::HeldPosition:
-                    if (Same(tr->localPosition(), slot.value)) continue;
-                    tr->SetLocalPosition(slot.value);
-                    break;
-                case Kind::HeldScale:
-                    if (Same(tr->localScale(), slot.value)) continue;
-                    tr->SetLocalScale(slot.value);
-                    break;
-                case Kind::HeldTurn:
-                case Kind::FirstHeldTurn:
-                    Turn(*tr, slot, slot.value);
-                    slot.kind = Kind::HeldTurn;
-                    break;
-                case Kind::Position: {
-                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                    if (Same(tr->localPosition(), value)) continue;
-                    tr->SetLocalPosition(value);
-                    break;
-                }
-                case Kind::Scale: {
-                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                    if (Same(tr->localScale(), value)) continue;
-                    tr->SetLocalScale(value);
-                    break;
-                }
-                case Kind::Turn: {
-                    const Vec3 value = SampleKeys(slot.keys, slot.count, t, slot.cursor);
-                    // The same angles give the same rotation; the bone may have been turned since.
-                    if (slot.valid && Same(slot.value, value) && Same(tr->localRotation(), slot.rotation)) continue;
-                    Turn(*tr, slot, value);
-                    break;
-                }
+        // Whether the bone must be read: else it holds what the slot remembers.
+        const bool read = (written >> slot.bit & 1) || !slot.valid;
+        switch (slot.kind) {
+            case Kind::HeldTurn:
+                if (Same(tr->localRotation(), slot.rotation)) continue;
+                Turn(*tr, slot, slot.value);
+                break;
+            case Kind::HeldPosition:
+                if (Same(tr->localPosition(), slot.value)) continue;
+                tr->SetLocalPosition(slot.value);
+                break;
+            case Kind::HeldScale:
+                if (Same(tr->localScale(), slot.value)) continue;
+                tr->SetLocalScale(slot.value);
+                break;
+            case Kind::FirstHeldTurn:
+                Turn(*tr, slot, slot.value);
+                slot.kind = Kind::HeldTurn;
+                visit_[i] = slot.bit;
+                break;
+            case Kind::Position:
+            case Kind::Scale: {
+                size_t cursor = slot.cursor;
+                const Vec3 value = SampleKeys(slot.keys, slot.count, t, cursor);
+                slot.cursor = static_cast<uint32_t>(cursor);
+                const bool position = slot.kind == Kind::Position;
+                const Vec3& held = read ? (position ? tr->localPosition() : tr->localScale()) : slot.value;
+                const bool same = Same(held, value);
+                slot.value = value;
+                slot.valid = true;
+                if (same) continue;
+                if (position) tr->SetLocalPosition(value);
+                else tr->SetLocalScale(value);
+                break;
+            }
+            case Kind::Turn: {
+                size_t cursor = slot.cursor;
+                const Vec3 value = SampleKeys(slot.keys, slot.count, t, cursor);
+                slot.cursor = static_cast<uint32_t>(cursor);
+                // The same angles give the same rotation; the bone may have been turned since.
+                if (slot.valid && Same(slot.value, value) && (!read || Same(tr->localRotation(), slot.rotation)))
+                    continue;
+                Turn(*tr, slot, value);
+                break;
             }
         }
         // A write runs no game code, but the transform's watcher might end an object.
-        if (ObjectsDestroyed() != pointersAt_) TakePointers();
+        if (ObjectsDestroyed() != pointersAt_) TakePointers(~uint64_t{0});
     }
+    // Every bone now holds what this pass left; game code run by the active flags below, and any
+    // other, is told in the watch from here on.
+    if (watch) mark_ = watch->Settle();
     if (actives_.empty()) return;
     // Active flags go last, after every vector property; a figure has a few at most.
     constexpr size_t kInline = 8;

@@ -13,6 +13,7 @@
 namespace vx {
 
 class Entity;
+class PoseWatch;
 class Transform;
 
 enum class ClipProperty { LocalPosition, LocalEulerAngles, LocalScale, Active };
@@ -64,8 +65,10 @@ public:
     const AnimationClip* clip() const { return clip_.get(); }
     // Targets per channel (empty handle where the path names nothing).
     const std::vector<Handle<Entity>>& Targets(Entity& root);
-    // Sets every channel's property at clip time `t`.
-    void Apply(Entity& root, float t);
+    // Sets every channel's property at clip time `t`. With the figure's watch (the same one each
+    // time), a bone that nothing but this binding wrote since its last pose is not read: its held
+    // channels are passed over and its moving ones compared with what they last left.
+    void Apply(Entity& root, float t, PoseWatch* watch = nullptr);
 
 private:
     // What a vector channel does each frame. A held channel (every key the same value) only puts
@@ -74,17 +77,19 @@ private:
     enum class Kind : unsigned char { HeldTurn, FirstHeldTurn, HeldPosition, HeldScale, Position, Scale, Turn };
     // One vector channel with a target, with what it last wrote, so that a value the target
     // already holds is not written again (a write marks the bone's tree changed and turns Euler
-    // angles into a rotation). Laid out for the frame's walk: the keys are read in place.
-    struct Slot {
-        Transform* transform = nullptr;  // the target's, while no object was destroyed since
+    // angles into a rotation). One cache line, laid out for the frame's walk: the keys are read
+    // in place.
+    struct alignas(64) Slot {
+        Transform* transform = nullptr;  // the target's, while it lives
         const ClipKey* keys = nullptr;
-        size_t count = 0;
-        size_t cursor = 0;
+        uint32_t count = 0;
+        uint32_t cursor = 0;
         Kind kind = Kind::Position;
         // Euler angles: the axes not +0 in some key (x 1, y 2, z 4); the others turn by nothing.
         unsigned char turning = 7;
-        bool valid = false;  // value and rotation hold what the last write left
-        Vec3 value{0};       // a held channel's value; the angles last turned to
+        unsigned char bit = 63;  // the bone's bit in the watch (PoseWatch::kAlways: always read)
+        bool valid = false;      // value and rotation hold what the bone held after the last pose
+        Vec3 value{0};           // a held channel's value; what a moving one last left
         Quat rotation{1, 0, 0, 0};
         Handle<Entity> target;
     };
@@ -93,15 +98,24 @@ private:
         const ClipChannel* channel = nullptr;
         bool still = false;
     };
-    void TakePointers();
+    // Takes the transforms again of the slots whose bones' bits are set in `bones`: the others
+    // are known to live.
+    void TakePointers(uint64_t bones);
+    void Claim(PoseWatch& watch);
     // Turns the bone to `angles` and remembers what it then holds.
     [[gnu::always_inline]] static void Turn(Transform& transform, Slot& slot, const Vec3& angles);
 
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Handle<Entity>> targets_;
     std::vector<Slot> slots_;      // vector properties in clip order
+    // Per slot, the bit whose being set brings the pose to it: kAlways for a moving channel.
+    std::vector<unsigned char> visit_;
     std::vector<Active> actives_;  // active flags in clip order, set after the vector properties
     uint64_t pointersAt_ = 0;      // ObjectsDestroyed() when the transforms were taken
+    uint64_t mark_ = 0;            // the watch's mark of this binding's last pose
+    // No two channels write the same value of one bone (else one's memory of the bone is wrong
+    // once the other wrote it): only then is the watch trusted.
+    bool watchable_ = false;
     bool resolved_ = false;
 };
 

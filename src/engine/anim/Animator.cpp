@@ -36,17 +36,14 @@ const AnimatorController* Animator::Ctrl() {
     loadedName_ = controller;
     ctrl_.reset();
     if (!controller.empty()) ctrl_ = world().GetSystem<AnimationSystem>().Controller(controller);
-    bindings_.clear();
-    bindingLoaded_.clear();
-    timedFrom_.clear();
+    states_.clear();
     timedFromAny_ = false;
     if (ctrl_) {
-        bindings_.resize(ctrl_->states.size());
-        bindingLoaded_.assign(ctrl_->states.size(), 0);
+        states_.resize(ctrl_->states.size());
         auto timed = [](const std::vector<AnimatorTransition>& list) {
             return std::any_of(list.begin(), list.end(), [](const AnimatorTransition& t) { return t.hasExitTime; });
         };
-        for (const AnimatorState& s : ctrl_->states) timedFrom_.push_back(timed(s.transitions));
+        for (size_t i = 0; i < states_.size(); ++i) states_[i].timedFrom = timed(ctrl_->states[i].transitions);
         timedFromAny_ = timed(ctrl_->anyState);
     }
     Rebind();
@@ -231,7 +228,7 @@ void Animator::Update(float dt) {
         // Those without an exit time that did not hold last frame still do not while their
         // parameters and the state stay as they were.
         const bool timedOnly = onlyTimeMoved_;
-        const bool fired = ((!timedOnly || timedFrom_[state_]) && TryTransitions(s.transitions, false, timedOnly)) ||
+        const bool fired = ((!timedOnly || states_[state_].timedFrom) && TryTransitions(s.transitions, false, timedOnly)) ||
                            ((!timedOnly || timedFromAny_) && TryTransitions(c->anyState, true, timedOnly));
         if (!fired) onlyTimeMoved_ = true;
     }
@@ -241,14 +238,15 @@ void Animator::Update(float dt) {
 void Animator::ApplyPose() {
     const AnimatorState& s = ctrl_->states[state_];
     if (s.clip.empty()) return;
-    if (!bindingLoaded_[state_]) {
-        bindingLoaded_[state_] = 1;
-        bindings_[state_].Bind(world().GetSystem<AnimationSystem>().Clip(s.clip, false));
+    StateData& data = states_[state_];
+    if (!data.loaded) {
+        data.loaded = true;
+        data.binding.Bind(world().GetSystem<AnimationSystem>().Clip(s.clip, false));
     }
-    ClipBinding& b = bindings_[state_];
+    ClipBinding& b = data.binding;
     if (!b.clip()) return;
     const double pass = s.loop ? normalizedTime_ - std::floor(normalizedTime_) : std::min(normalizedTime_, 1.0);
-    b.Apply(*entity(), static_cast<float>(pass) * b.clip()->length);
+    b.Apply(*entity(), static_cast<float>(pass) * b.clip()->length, &poseWatch_);
 }
 
 void Animator::OnActiveChanged(bool active) {
@@ -262,6 +260,7 @@ void Animator::OnActiveChanged(bool active) {
 }
 
 void Animator::OnDetached() {
+    poseWatch_.Release();  // while the figure is still whole
     if (AnimationSystem* system = world().FindSystem<AnimationSystem>()) system->Remove(*this);
 }
 

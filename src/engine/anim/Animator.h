@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/PoseWatch.h"
 
 namespace vx {
 
@@ -67,22 +68,29 @@ private:
     [[gnu::noinline]] void WarnStandingStill();
     void ApplyPose();
 
-    std::shared_ptr<const AnimatorController> ctrl_;
-    std::string loadedName_;
+    // Per state, what the frame's step reads of it, together.
+    struct StateData {
+        bool loaded = false;     // the binding was given the state's clip
+        bool timedFrom = false;  // the state has a transition with an exit time
+        ClipBinding binding;
+    };
+
+    // What the frame's step reads, side by side after the public fields.
     bool loadTried_ = false;
-    std::vector<Value> values_;
-    std::vector<ClipBinding> bindings_;  // per state
-    // Per state, a byte each (read every frame; a bit vector's index arithmetic costs more).
-    std::vector<unsigned char> bindingLoaded_;
-    std::vector<unsigned char> timedFrom_;  // the state has a transition with an exit time
-    bool timedFromAny_ = false;    // an any-state transition has an exit time
-    int state_ = 0;
-    double normalizedTime_ = 0;
+    bool timedFromAny_ = false;  // an any-state transition has an exit time
     // Entered from outside the animation step: the next step shows the state's start.
     bool enteredThisFrame_ = false;
     // No parameter and no state changed since every transition was last found not to hold: only
     // those with an exit time can hold now, as time moves.
     bool onlyTimeMoved_ = false;
+    int state_ = 0;
+    double normalizedTime_ = 0;
+    std::shared_ptr<const AnimatorController> ctrl_;
+    std::vector<StateData> states_;
+    PoseWatch poseWatch_;  // the bones the states' clips pose
+    std::vector<Value> values_;
+    // What the controller was loaded by, and the rest.
+    std::string loadedName_;
     std::set<std::string> warned_;
     int listIndex_ = -1;
 };

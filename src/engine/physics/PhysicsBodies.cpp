@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ void PhysicsWorld::Impl::AddBody(BodyRecord& b) {
     ApplyGravity(b);
     o.updateInertiaTensor();
     b.inWorld = true;
+    HoldPlacements(b);
     UpdateBodyRay(b);
 }
 
@@ -75,6 +77,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::CreateBodyObject(BodyRecord& b) {
     b.compound = std::make_unique<btCompoundShape>(true, 0);
+    b.childShapes = 0;
     const Transform& t = b.body->transform();
     btTransform start(Bt(t.rotation()), Bt(t.position()));
     if (!Finite(t.position()) || !Finite(t.rotation())) start.setIdentity();
@@ -129,6 +132,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     }
     btRigidBody& o = *b.object;
     if (rb.isKinematic != b.kinematic) {
+        SettleKinematic(b);  // as a kinematic body
         RemoveBody(b);
         b.kinematic = rb.isKinematic;
         b.mass = rb.mass;
@@ -167,7 +171,12 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
     b.basisWritten = false;
     const btTransform xf(Bt(q), Bt(p));
     if (b.kinematic) {
-        o.setWorldTransform(xf);  // Bullet derives the kinematic velocity from the move
+        SettleKinematic(b);  // the placement it had at the steps since its last move
+        // Bullet derives the kinematic velocity from the move. Outside Bullet the placement is
+        // written in place: the object's update count that setWorldTransform bumps is Bullet's
+        // alone, and it lies in a cache line of its own.
+        if (b.inBullet) o.setWorldTransform(xf);
+        else o.getWorldTransform() = xf;
         KinematicMoved(b);
     } else {
         o.setCenterOfMassTransform(xf);
@@ -181,6 +190,62 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::UpdateBodyAabb(BodyRecord& b) {
     if (b.inBullet && b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+}
+
+// ---------------------------------------------------------------- kinematic bodies outside Bullet
+
+// What Bullet's step does for the kinematic bodies it holds, for those outside it that moved:
+// the placement of that step becomes the one the next step's velocity is taken from. Each
+// moved body's record is made later, at its next move or when its velocity is asked for
+// (SettleKinematic), as the step would have made it; the velocity itself is worked out only
+// when asked for (KinematicVelocity).
+void PhysicsWorld::Impl::KinematicMoved(BodyRecord& b) { b.kinematicDue = kinematicRecorded + 1; }
+
+void PhysicsWorld::Impl::RecordKinematicMoves(float step) {
+    kinematicRecorded = stepCount;
+    kinematicStepLength = step;
+}
+
+// A record made for an older step than the last gives no velocity (its step is not the last
+// one when asked), so only the last step's length is kept.
+float PhysicsWorld::Impl::StepLength(uint64_t step) const { return step == kinematicRecorded ? kinematicStepLength : 0; }
+
+// Called before every change of what the record depends on (its placement, its being in
+// Bullet or kinematic), so the body is as it was at the step the record is due from.
+void PhysicsWorld::Impl::SettleKinematic(BodyRecord& b) {
+    if (b.kinematicDue == 0 || b.kinematicDue > kinematicRecorded) return;
+    if (KinematicRecordWaiting(b)) {
+        b.kinematicNewer ^= 1;
+        b.KinematicPlaced(b.kinematicNewer) = b.object->getWorldTransform();
+        b.kinematicStep = b.kinematicDue;
+        b.kinematicDt = StepLength(b.kinematicDue);
+    }
+    b.kinematicDue = 0;
+}
+
+void PhysicsWorld::Impl::HoldPlacements(BodyRecord& b) {
+    const bool own = b.kinematic && !b.inBullet && b.object;
+    if (own == b.ownsPlacements) return;
+    if (own) b.KinematicPlaced(b.kinematicNewer) = b.object->getInterpolationWorldTransform();
+    else b.object->setInterpolationWorldTransform(b.KinematicPlaced(b.kinematicNewer));
+    b.ownsPlacements = own;
+}
+
+Vec3 PhysicsWorld::Impl::KinematicVelocity(const BodyRecord& b, bool angular, uint64_t lastStep) const {
+    if (b.inBullet) return Vx(angular ? b.object->getAngularVelocity() : b.object->getLinearVelocity());
+    if (!b.ownsPlacements) return Vec3(0);  // not kinematic, or no object yet
+    // A record still to be made reads the placements it would be made from.
+    const bool waiting = KinematicRecordWaiting(b);
+    const uint64_t step = waiting ? b.kinematicDue : b.kinematicStep;
+    const float dt = waiting ? StepLength(b.kinematicDue) : b.kinematicDt;
+    // Bullet gives a kinematic body that did not move in the last step no velocity.
+    if (step != lastStep || !(dt > 0)) return Vec3(0);
+    const btTransform& newer = b.KinematicPlaced(b.kinematicNewer);
+    const btTransform& from = waiting ? newer : b.KinematicPlaced(b.kinematicNewer ^ 1);
+    const btTransform& to = waiting ? b.object->getWorldTransform() : newer;
+    btVector3 linear, turn;
+    btTransformUtil::calculateVelocity(from, to, dt, linear, turn);
+    return Vx(angular ? turn : linear);
 }
 
 // ---------------------------------------------------------------- lone bodies
@@ -348,6 +413,7 @@ void PhysicsWorld::Impl::StepLoneBodies(float step) {
 
 void PhysicsWorld::Impl::MarkMembersDirty(BodyRecord& b) {
     b.membersDirty = true;
+    b.rayMember = nullptr;  // rays read the compound until it is rebuilt
     if (b.listedDirty) return;
     b.listedDirty = true;
     dirtyCompounds.push_back(&b);
@@ -367,6 +433,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     RemoveBody(b);
     b.object->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    b.childShapes = b.compound->getNumChildShapes();
     b.localBoundsValid = false;
     if (wasInWorld) AddBody(b);
     b.object->activate(true);

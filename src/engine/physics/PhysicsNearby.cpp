@@ -5,7 +5,6 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
-#include <LinearMath/btTransformUtil.h>
 
 namespace vx {
 using namespace physics;
@@ -115,11 +114,13 @@ void PhysicsWorld::Impl::Admit(BodyRecord& b) {
     if (!b.inWorld || !b.kinematic) return;  // dynamic bodies are always in Bullet
     b.nearStep = stepCount;
     if (b.inBullet) return;
+    SettleKinematic(b);
     b.stepVelocity = KinematicVelocity(b, false, stepCount - 1);
-    // Its interpolation transform holds its placement at the last step, from which Bullet
-    // takes its velocity in this one.
-    world.addRigidBody(b.object.get(), kGroupKinematic, kMaskKinematic);
+    // Its interpolation transform is given its placement at the last step (HoldPlacements),
+    // from which Bullet takes its velocity in this one.
     b.inBullet = true;
+    HoldPlacements(b);
+    world.addRigidBody(b.object.get(), kGroupKinematic, kMaskKinematic);
     b.admittedIndex = static_cast<int64_t>(admitted.size());
     admitted.push_back({nullptr, &b});
 }
@@ -136,8 +137,10 @@ void PhysicsWorld::Impl::Release(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::Release(BodyRecord& b) {
     if (b.inBullet) {
+        SettleKinematic(b);
         world.removeRigidBody(b.object.get());
         b.inBullet = false;
+        HoldPlacements(b);
     }
     Unlist(b.admittedIndex);
 }
@@ -149,38 +152,6 @@ void PhysicsWorld::Impl::Unlist(int64_t& index) {
     (last.collider ? last.collider->admittedIndex : last.body->admittedIndex) = index;
     admitted.pop_back();
     index = -1;
-}
-
-void PhysicsWorld::Impl::KinematicMoved(BodyRecord& b) {
-    if (b.kinematicMoved) return;
-    b.kinematicMoved = true;
-    kinematicMoves.push_back(&b);
-}
-
-// What Bullet's step does for the kinematic bodies it holds, for those outside it that moved:
-// the placement of this step becomes the one the next step's velocity is taken from. The
-// velocity itself is worked out only when asked for (KinematicVelocity).
-void PhysicsWorld::Impl::RecordKinematicMoves(float step) {
-    for (BodyRecord* b : kinematicMoves) {
-        b->kinematicMoved = false;
-        if (b->inBullet || !b->kinematic || !b->object) continue;
-        btRigidBody& o = *b->object;
-        b->kinematicFrom = o.getInterpolationWorldTransform();
-        o.setInterpolationWorldTransform(o.getWorldTransform());
-        b->kinematicStep = stepCount;
-        b->kinematicDt = step;
-    }
-    kinematicMoves.clear();
-}
-
-Vec3 PhysicsWorld::Impl::KinematicVelocity(const BodyRecord& b, bool angular, uint64_t lastStep) const {
-    if (b.inBullet) return Vx(angular ? b.object->getAngularVelocity() : b.object->getLinearVelocity());
-    // Bullet gives a kinematic body that did not move in the last step no velocity.
-    if (b.kinematicStep != lastStep || !(b.kinematicDt > 0)) return Vec3(0);
-    btVector3 linear, turn;
-    btTransformUtil::calculateVelocity(b.kinematicFrom, b.object->getInterpolationWorldTransform(), b.kinematicDt,
-                                       linear, turn);
-    return Vx(angular ? turn : linear);
 }
 
 }  // namespace vx

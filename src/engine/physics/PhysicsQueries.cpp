@@ -50,6 +50,7 @@ struct RayQuery {
     float nearestT = 0;
     Vec3 nearestNormal{0};
     float reach = 0;  // the length, or a nearest query's nearest hit so far
+    bool fromCompounds = false;  // bodies tested through their compounds alone (the reference)
 
     bool Wants(const ColliderRecord* c) const {
         if (!c || !c->collider) return false;
@@ -97,10 +98,14 @@ struct RayQuery {
 
     // The exact test first, the layer after: most candidates miss, and the layer is a few
     // pointers away.
-    [[gnu::always_inline]] void TestPrimitive(const ColliderRecord& c, const btMatrix3x3& basis, const btVector3& at) {
+    [[gnu::always_inline]] void TestPrimitive(const ColliderRecord& c, const PrimitiveRay& shape, const btMatrix3x3& basis,
+                                              const btVector3& at) {
         float t = 0;
         Vec3 normal(0);
-        if (HitPrimitive(PrimitiveRay::Of(c.built), basis, at, t, normal) && Wants(&c)) Report(c, t, normal, true);
+        if (HitPrimitive(shape, basis, at, t, normal) && Wants(&c)) Report(c, t, normal, true);
+    }
+    [[gnu::always_inline]] void TestPrimitive(const ColliderRecord& c, const btMatrix3x3& basis, const btVector3& at) {
+        TestPrimitive(c, PrimitiveRay::Of(c.built), basis, at);
     }
     // The exact test alone, of the shape placed at `at` turned by `basis`: on a hit, t and the
     // world normal. Inline where it is used, so that the shape and placement are read where
@@ -170,6 +175,10 @@ struct RayQuery {
         } else if (o->getUserIndex() == kBodyObject) {
             const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
             const btTransform& body = o->getWorldTransform();
+            if (b->localBoundsValid && b->rayMember && !fromCompounds) {
+                TestPrimitive(*b->rayMember, b->rayShape, body.getBasis(), body(b->rayOffset));
+                return;
+            }
             for (size_t i = 0; i < b->members.size(); ++i) {
                 const ColliderRecord* m = b->members[i];
                 if (!m || m->childIndex != static_cast<int>(i)) continue;
@@ -290,6 +299,7 @@ size_t PhysicsWorld::RaycastAllBruteForce(const Vec3& origin, const Vec3& direct
     if (!StartRay(*impl_, origin, direction, length, mask, q)) return 0;
     Refresh();
     q.all = &out;
+    q.fromCompounds = true;
     // The same exact tests as above, on every object, with no bounds in the way.
     for (auto& c : impl_->colliders)
         if (c->inWorld) q.TestObject(c->object.get());

@@ -183,23 +183,40 @@ physics::Bounds PhysicsWorld::Impl::BodyRayBounds(BodyRecord& b) {
         b.localCentre = (localLo + localHi) * 0.5f;
         b.localHalf = (localHi - localLo) * 0.5f;
         b.localBoundsValid = true;
+        TakeRayMember(b);
     }
     return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), b.localCentre, b.localHalf);
+}
+
+// A body whose one member is a primitive sitting unturned in its frame, as its compound holds
+// it now; otherwise none, and rays read the compound.
+void PhysicsWorld::Impl::TakeRayMember(BodyRecord& b) {
+    b.rayMember = nullptr;
+    if (b.membersDirty || b.members.size() != 1 || b.compound->getNumChildShapes() != 1) return;
+    const ColliderRecord* m = b.members[0];
+    if (!m || m->childIndex != 0 || m->built.primitive == physics::RayPrimitive::None) return;
+    const btTransform& child = b.compound->getChildTransform(0);
+    if (!(child.getBasis() == btMatrix3x3::getIdentity())) return;
+    b.rayMember = m;
+    b.rayShape = PrimitiveRay::Of(m->built);
+    b.rayOffset = child.getOrigin();
 }
 
 physics::Bounds PhysicsWorld::Impl::ColliderRayBounds(const ColliderRecord& c) {
     const btCollisionObject& o = *c.object;
     const btTransform& xf = o.getWorldTransform();
     const btVector3 zero(0, 0, 0);
-    switch (c.built.primitive) {
+    // The record's copy of the built shape's sizes, in the lines a move reads.
+    const float* size = c.rayParams;
+    switch (c.rayKind) {
         // The boxes Bullet gives these shapes, without its virtual calls.
-        case physics::RayPrimitive::Sphere: return PaddedAroundPoint(xf.getOrigin(), c.built.radius);
+        case physics::RayPrimitive::Sphere: return PaddedAroundPoint(xf.getOrigin(), size[0]);
         case physics::RayPrimitive::Capsule: {
-            btVector3 half(c.built.radius, c.built.radius, c.built.radius);
-            half[c.built.axis] += c.built.halfHeight;
+            btVector3 half(size[0], size[0], size[0]);
+            half[c.rayAxis] += size[1];
             return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, half);
         }
-        case physics::RayPrimitive::Box: return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, Bt(c.built.halfExtents));
+        case physics::RayPrimitive::Box: return PaddedTurnedBox(xf.getBasis(), xf.getOrigin(), zero, btVector3(size[0], size[1], size[2]));
         case physics::RayPrimitive::None: break;
     }
     btVector3 lo, hi;
@@ -243,7 +260,7 @@ void PhysicsWorld::Impl::RebuildSettled() {
         ColliderRecord* c = keep[order[slot]];
         settledItems[slot].Set(c->object->getWorldTransform(), PrimitiveRay::Of(c->built));
         settledColliders[slot] = c;
-        c->settledSlot = static_cast<int64_t>(slot);
+        c->settledSlot = static_cast<int32_t>(slot);
     }
     settledOff = 0;
 }
@@ -351,7 +368,7 @@ void PhysicsWorld::Impl::MarkSlotMoved(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::UpdateBodyRay(BodyRecord& b) {
-    const bool want = b.inWorld && b.compound && b.compound->getNumChildShapes() > 0;
+    const bool want = b.inWorld && b.childShapes > 0;  // the count kept beside, not the compound's
     if (want == (b.moverSlot != -1)) {
         if (want) MoverMoved(b);
         return;

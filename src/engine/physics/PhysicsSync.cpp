@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/Entity.h"
 #include "engine/physics/Collider.h"
@@ -21,8 +22,13 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
-// Through the entity, inline: the sync reads it for every moved collider.
+// Through the entity, inline: the sync reads it for the bodies of moved members.
 const Transform& PlaceOf(const Component& c) { return c.entity()->transform(); }
+
+// Bullet's objects start with their table pointer and then the world transform, 16-byte
+// aligned: one that begins 48 bytes into a line has that transform in the next line alone.
+constexpr size_t kObjectLead = 48;
+constexpr size_t kObjectBlock = (kObjectLead + sizeof(btCollisionObject) + 63) / 64 * 64;
 
 // The transform's world scale made safe; `known` is a safe scale (SafeScale keeps one as it
 // is), so a scale equal to it needs no correcting.
@@ -32,6 +38,42 @@ Vec3 SafeScaleOf(const Transform& t, const Vec3& known) {
 }
 
 }  // namespace
+
+ObjectPtr PhysicsWorld::Impl::MakeObject() {
+    void* block = ::operator new(kObjectBlock, std::align_val_t{64});
+    return ObjectPtr(new (static_cast<unsigned char*>(block) + kObjectLead) btCollisionObject());
+}
+
+void ObjectDeleter::operator()(btCollisionObject* o) const {
+    o->~btCollisionObject();
+    ::operator delete(reinterpret_cast<unsigned char*>(o) - kObjectLead, std::align_val_t{64});
+}
+
+RecordPool::Ptr RecordPool::Make() {
+    ColliderRecord* at;
+    if (!free_.empty()) {
+        at = free_.back();
+        free_.pop_back();
+    } else {
+        if (used_ == kBlock) {
+            blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+            used_ = 0;
+        }
+        at = reinterpret_cast<ColliderRecord*>(blocks_.back()[used_++].bytes);
+    }
+    return Ptr(new (at) ColliderRecord(), Release{this});
+}
+
+void RecordPool::Free(ColliderRecord* r) {
+    r->~ColliderRecord();
+    free_.push_back(r);
+}
+
+void TransformWatch::Reindex() {
+    const size_t n = colliders.size();
+    nearCount = n <= kNear ? static_cast<uint32_t>(n) : kNear + 1;
+    for (size_t k = 0; k < n && k < kNear; ++k) nearIndex[k] = static_cast<uint32_t>(colliders[k]->index);
+}
 
 void FieldCheck::Take(const physics::ShapeKey& key) {
     const auto k = static_cast<ColliderKind>(key.kind);
@@ -102,22 +144,28 @@ void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
         WatchLayer(c, false);
     }
     c.childIndex = -1;
-    c.role = Role::None;
+    SetRole(c, Role::None);
+}
+
+void PhysicsWorld::Impl::SetRole(ColliderRecord& c, Role role) {
+    c.role = role;
+    uint8_t& flags = colliderFlags[c.index];
+    flags = role == Role::Member ? flags | kMemberFlag : flags & ~kMemberFlag;
 }
 
 // World placement of the shape from the entity's transform; false when it is not finite.
 bool PhysicsWorld::Impl::ShapeWorldTransform(const ColliderRecord& c, btTransform& out) {
-    const Transform& t = PlaceOf(*c.collider);
+    const Transform& t = *c.place;
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (!Finite(p) || !Finite(q)) return false;
-    const Vec3& offset = c.built.offset;
+    const Vec3& offset = c.offset;
     out = btTransform(Bt(q), Bt(offset.x == 0 && offset.y == 0 && offset.z == 0 ? p : p + q * offset));
     return true;
 }
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
-    c.placedVersion = PlaceOf(*c.collider).version();
+    c.placedVersion = c.place->version();
     btTransform xf;
     if (!ShapeWorldTransform(c, xf)) {
         if (!c.badPlacement)
@@ -128,14 +176,17 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
     }
     c.badPlacement = false;
     btCollisionObject& o = *c.object;
-    const bool solid = !c.collider->isTrigger;
+    const bool solid = c.solid;
     if (c.inWorld && solid && dynamicBodies > 0) WakeAround(&o);
-    o.setWorldTransform(xf);
+    // Written in place: setWorldTransform also counts a revision, in a line of its own, that
+    // nothing reads.
+    o.getWorldTransform() = xf;
     if (c.inWorld) {
-        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
+        // A solid outside Bullet's broad phase has no proxy to update (its handle is not read).
+        if ((!c.detached || c.admittedIndex >= 0) && o.getBroadphaseHandle()) world.updateSingleAabb(&o);
         RayMoved(c);
     } else {
-        if (c.collider->isTrigger) {
+        if (!solid) {
             // Triggers stay awake, in Bullet's object list, so that they meet static colliders too.
             world.addCollisionObject(&o, kGroupTrigger, kMaskTrigger);
         } else {
@@ -153,7 +204,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::EnterStandalone(ColliderRecord& c) {
     if (!c.object) {
-        c.object = std::make_unique<btCollisionObject>();
+        c.object = MakeObject();
         c.object->setUserPointer(&c);
         c.object->setUserIndex(kColliderObject);
     }
@@ -164,7 +215,7 @@ void PhysicsWorld::Impl::EnterStandalone(ColliderRecord& c) {
     o.setCollisionFlags(flags);
     o.forceActivationState(ACTIVE_TAG);
     o.setUserIndex2(c.owner ? c.owner->id : 0);
-    c.role = Role::Standalone;
+    SetRole(c, Role::Standalone);
     PlaceStandalone(c);
 }
 
@@ -197,7 +248,7 @@ bool PhysicsWorld::Impl::SetRelative(ColliderRecord& c, const btTransform& next)
 }
 
 void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
-    c.role = Role::Member;
+    SetRole(c, Role::Member);
     c.relative.setIdentity();
     UpdateRelative(c);
     c.owner->members.push_back(&c);
@@ -206,29 +257,29 @@ void PhysicsWorld::Impl::EnterMember(ColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
-    Collider& col = *c.collider;
-    const Transform& t = PlaceOf(col);
+    const Transform& t = *c.place;
     // The common case of a moving crowd: a member on its body's own entity, moved with it. Its
     // place in the body's frame stays; only a new scale or new fields change its shape.
     if (c.role == Role::Member && c.keyValid && c.owner && c.epochSeen == bodyEpoch && c.watch && c.onOwnersTransform &&
-        c.parentSeen == col.entity()->parent() && !FieldsChanged(c)) {
+        c.parentSeen == t.parentTransform() && !FieldsChanged(c)) {
         if (t.version() == c.scaleVersion) return;
-        if (SafeScaleOf(t, c.key.scale) == c.key.scale) {
+        if (SafeScaleOf(t, c.scale) == c.scale) {
             c.scaleVersion = c.placedVersion = t.version();
             return;
         }
     }
     // A figure's bones, things moved by code: standalone, with the shape and owner they had (a
     // change of either leaves the role), only their placement to take.
-    if (c.role == Role::Standalone && c.keyValid && c.epochSeen == bodyEpoch && c.parentSeen == col.entity()->parent() &&
+    if (c.role == Role::Standalone && c.keyValid && c.epochSeen == bodyEpoch && c.parentSeen == t.parentTransform() &&
         !FieldsChanged(c)) {
         const uint64_t version = t.version();
-        if (version == c.scaleVersion || SafeScaleOf(t, c.key.scale) == c.key.scale) {
+        if (version == c.scaleVersion || SafeScaleOf(t, c.scale) == c.scale) {
             c.scaleVersion = version;
             if (version != c.placedVersion) PlaceStandalone(c);
             return;
         }
     }
+    Collider& col = *c.collider;
     // The world scale can only have changed with the transform's version.
     const Vec3 scale = c.keyValid && t.version() == c.scaleVersion ? c.key.scale : SafeScaleOf(t, c.key.scale);
     bool rebuilt = false;
@@ -240,13 +291,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
         c.hasShape = physics::BuildShape(col, scale, c.built);
         c.key = physics::MakeKey(col, scale);  // after corrections
         c.keyValid = true;
+        c.TakeShape();
         fieldChecks[c.index].Take(c.key);
         rebuilt = true;
     }
     c.scaleVersion = t.version();
-    if (c.epochSeen != bodyEpoch || c.parentSeen != col.entity()->parent()) {
+    if (c.epochSeen != bodyEpoch || c.parentSeen != t.parentTransform()) {
         c.epochSeen = bodyEpoch;
-        c.parentSeen = col.entity()->parent();
+        c.parentSeen = t.parentTransform();
         BodyRecord* owner = FindOwner(col);
         if (owner != c.owner) {
             Leave(c);
@@ -304,7 +356,7 @@ void PhysicsWorld::Impl::Sync(bool everything) {
             const bool changed = f.Changed();
             // (A changed one is marked as not seen clean in this step, whatever its older mark.)
             f.cleanAt = static_cast<uint32_t>(syncCount) - (changed ? 1u : 0u);
-            if (changed && !f.record->queued) Queue(*f.record);
+            if (changed && !(colliderFlags[i] & kQueuedFlag)) Queue(*f.record);
             if (f.watchLayer && f.entity->layer != f.layer) {
                 f.layer = f.entity->layer;
                 RefreshMoverLayer(*f.record);
@@ -317,9 +369,22 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     }
     for (BodyRecord* b : queuedBodies) b->queued = false;
     queuedBodies.clear();
-    for (size_t i = 0; i < queuedColliders.size(); ++i) {
+    // A moved collider's two lines, then its transform and Bullet object, fetched a few
+    // colliders ahead: the records lie far apart.
+    const size_t queued = queuedColliders.size();
+    for (size_t i = 0; i < queued; ++i) {
+        if (i + 8 < queued) {
+            const char* ahead = reinterpret_cast<const char*>(queuedColliders[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + 4 < queued) {
+            const ColliderRecord& ahead = *queuedColliders[i + 4];
+            __builtin_prefetch(ahead.place);
+            if (ahead.object) __builtin_prefetch(reinterpret_cast<const char*>(ahead.object.get()) + 16, 1);
+        }
         ColliderRecord* c = queuedColliders[i];
-        c->queued = false;
+        colliderFlags[c->index] &= ~kQueuedFlag;
         SyncCollider(*c);
     }
     queuedColliders.clear();
@@ -358,7 +423,10 @@ TransformWatch& PhysicsWorld::Impl::WatchFor(Transform& t) {
 
 void PhysicsWorld::Impl::Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b) {
     if (!w) return;
-    if (c) std::erase(w->colliders, c);
+    if (c) {
+        std::erase(w->colliders, c);
+        w->Reindex();
+    }
     if (b && w->body == b) w->body = nullptr;
     if (w->colliders.empty() && !w->body) {
         w->transform->SetWatcher(nullptr);
@@ -367,10 +435,12 @@ void PhysicsWorld::Impl::Unwatch(TransformWatch*& w, ColliderRecord* c, BodyReco
     w = nullptr;
 }
 
-void PhysicsWorld::Impl::Queue(ColliderRecord& c) {
-    if (c.queued) return;
-    c.queued = true;
-    queuedColliders.push_back(&c);
+// Inline into the watch's notice.
+inline void PhysicsWorld::Impl::QueueAt(uint32_t index) {
+    uint8_t& flags = colliderFlags[index];
+    if (flags & kQueuedFlag) return;
+    flags |= kQueuedFlag;
+    queuedColliders.push_back(colliders[index].get());
 }
 
 void PhysicsWorld::Impl::Queue(BodyRecord& b) {
@@ -379,11 +449,19 @@ void PhysicsWorld::Impl::Queue(BodyRecord& b) {
     queuedBodies.push_back(&b);
 }
 
+void PhysicsWorld::Impl::Queue(ColliderRecord& c) { QueueAt(static_cast<uint32_t>(c.index)); }
+
 // Inline into the watch's notice: every change of a watched transform comes here.
 inline void PhysicsWorld::Impl::Changed(TransformWatch& w) {
     // The step moving a body leaves its members where they are in its frame.
-    for (ColliderRecord* c : w.colliders)
-        if (!quietTransforms || c->role != Role::Member) Queue(*c);
+    const uint8_t skip = quietTransforms ? kMemberFlag : 0;
+    if (w.nearCount <= TransformWatch::kNear) {
+        for (uint32_t k = 0; k < w.nearCount; ++k)
+            if (!(colliderFlags[w.nearIndex[k]] & skip)) QueueAt(w.nearIndex[k]);
+    } else {
+        for (ColliderRecord* c : w.colliders)
+            if (!(colliderFlags[c->index] & skip)) Queue(*c);
+    }
     if (w.body && !quietTransforms) Queue(*w.body);
 }
 
@@ -391,8 +469,9 @@ void TransformWatch::TransformChanged(Transform&) { impl->Changed(*this); }
 void TransformWatch::TransformDestroyed(Transform& t) { impl->Forget(t); }
 
 void PhysicsWorld::Impl::Unqueue(ColliderRecord& c) {
-    if (!c.queued) return;
-    c.queued = false;
+    uint8_t& flags = colliderFlags[c.index];
+    if (!(flags & kQueuedFlag)) return;
+    flags &= ~kQueuedFlag;
     queuedColliders.erase(std::find(queuedColliders.begin(), queuedColliders.end(), &c));
 }
 

@@ -153,22 +153,26 @@ size_t PhysicsWorld::LoneBodies() const { return impl_->loneBodies; }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.record_) return;
-    auto rec = std::make_unique<ColliderRecord>();
+    RecordPool::Ptr rec = impl_->colliderPool.Make();
     rec->collider = &c;
     rec->id = impl_->nextColliderId++;
     if (impl_->nextColliderId == 0) impl_->nextColliderId = 1;
     rec->index = impl_->colliders.size();
+    rec->place = &c.transform();
     c.record_ = rec.get();
     c.physics_ = this;
-    impl_->Queue(*rec);
+    impl_->colliderFlags.push_back(0);
     rec->watch = &impl_->WatchFor(c.transform());
     rec->watch->colliders.push_back(rec.get());
+    rec->watch->Reindex();
     FieldCheck check;
     check.collider = &c;
     check.record = rec.get();
     check.entity = c.entity();
     impl_->fieldChecks.push_back(check);
+    ColliderRecord& added = *rec;
     impl_->colliders.push_back(std::move(rec));
+    impl_->Queue(added);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -188,9 +192,13 @@ void PhysicsWorld::Unregister(Collider& c) {
     const size_t index = rec->index;
     std::swap(impl.colliders[index], impl.colliders.back());
     std::swap(impl.fieldChecks[index], impl.fieldChecks.back());
-    impl.colliders[index]->index = index;
+    std::swap(impl.colliderFlags[index], impl.colliderFlags.back());
+    ColliderRecord& moved = *impl.colliders[index];
+    moved.index = index;
+    if (moved.watch) moved.watch->Reindex();
     impl.colliders.pop_back();
     impl.fieldChecks.pop_back();
+    impl.colliderFlags.pop_back();
 }
 
 void PhysicsWorld::Register(RigidBody& b) {
@@ -229,7 +237,6 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     Impl& impl = *impl_;
     impl.RemoveBody(*rec);
     impl.Unqueue(*rec);
-    if (rec->kinematicMoved) std::erase(impl.kinematicMoves, rec);
     if (rec->listedDirty) std::erase(impl.dirtyCompounds, rec);
     impl.Unwatch(rec->watch, nullptr, rec);
     // Its colliders stand alone until the next placement finds them a new owner.
@@ -238,7 +245,7 @@ void PhysicsWorld::Unregister(RigidBody& b) {
             impl.RayLeave(*c);
             impl.RemoveStandalone(*c);
         }
-        c->role = Role::None;
+        impl.SetRole(*c, Role::None);
         c->childIndex = -1;
         c->owner = nullptr;
         impl.Queue(*c);

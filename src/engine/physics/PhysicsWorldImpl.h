@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,15 +134,22 @@ struct BodyRecord;
 struct ColliderRecord;
 
 // The colliders and body on one transform, told of its changes: each watched transform has
-// its own, so a change finds them without a search.
+// its own, so a change finds them without a search. A pose moves its bones' transforms every
+// frame, so the notice reads only the watch: up to kNear colliders' indexes are kept in it, which
+// find their queue marks (Impl::colliderFlags) without a visit to the records.
 struct TransformWatch final : TransformWatcher {
+    static constexpr uint32_t kNear = 4;
     PhysicsWorld::Impl* impl = nullptr;
     Transform* transform = nullptr;
-    std::vector<ColliderRecord*> colliders;
     BodyRecord* body = nullptr;
+    uint32_t nearCount = 0;  // kNear + 1: more colliders than that, read from the list
+    uint32_t nearIndex[kNear] = {};
+    std::vector<ColliderRecord*> colliders;
 
     void TransformChanged(Transform& t) override;
     void TransformDestroyed(Transform& t) override;
+    // Takes the colliders' indexes again after the list or an index changed.
+    void Reindex();
 };
 
 // What the exact ray test of a box, sphere or capsule needs, copied to where a ray walk reads it.
@@ -157,42 +165,97 @@ struct PrimitiveRay {
 
 // Where a collider's shape lives: nowhere (no valid shape), its own Bullet object (static,
 // moved by code, triggers, meshes), or a child of its body's compound shape.
-enum class Role { None, Standalone, Member };
+enum class Role : uint8_t { None, Standalone, Member };
 
-// What a placement update reads comes first, then the key (its scale is read too), so that a
-// moved collider costs the first two or three cache lines of its record: a crowd's records lie
-// far apart in memory, where every further line is one more likely miss.
-struct ColliderRecord {
-    Collider* collider = nullptr;
+// A standalone collider's Bullet object, placed so that its world transform fills one cache
+// line: the line a move writes (Impl::MakeObject).
+struct ObjectDeleter {
+    void operator()(btCollisionObject* o) const;
+};
+using ObjectPtr = std::unique_ptr<btCollisionObject, ObjectDeleter>;
+
+// What the move of a standalone collider reads and writes comes first, in its first two cache
+// lines (the record is aligned to them): a crowd's records lie far apart in memory, where every
+// further line is one more likely miss. The shape's offset, scale and ray-test sizes are copied
+// there from the key and the built shape (TakeShape).
+struct alignas(64) ColliderRecord {
+    Transform* place = nullptr;  // the collider's transform
+    ObjectPtr object;
     size_t index = 0;
-    TransformWatch* watch = nullptr;
-    BodyRecord* owner = nullptr;
-    const Entity* parentSeen = nullptr;
+    const Transform* parentSeen = nullptr;  // the transform's parent when the owner was looked for
     uint64_t epochSeen = 0;
     uint64_t scaleVersion = 0;  // transform version key.scale was taken at
     uint64_t placedVersion = 0;
-    std::unique_ptr<btCollisionObject> object;
     uint64_t movedAtSync = 0;  // 0: not moved since it first entered
     // Where ray queries find a standalone collider in the world: a slot of the settled tree,
     // or the list of movers (Impl::movers).
-    int64_t settledSlot = -1;
-    int32_t moverSlot = -1;  // in the mover tree, or -1
+    int32_t settledSlot = -1;
+    int32_t moverSlot = -1;      // in the mover tree, or -1
+    int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
     Role role = Role::None;
-    bool queued = false;  // waiting in Impl::queuedColliders
     bool keyValid = false;
     bool hasShape = false;
     bool inWorld = false;
     bool badPlacement = false;
     bool detached = false;  // a solid: never in Bullet's object list; in its broad phase while admitted
     bool onOwnersTransform = false;  // its owner is the body on its own transform (taken at epochSeen)
+    bool solid = false;              // not a trigger (key.trigger)
+    Vec3 scale{1};                   // key.scale
+    Vec3 offset{0};                  // built.offset
+    // built's ray primitive: a box's half extents, or the radius and a capsule's half height.
+    physics::RayPrimitive rayKind = physics::RayPrimitive::None;
+    int8_t rayAxis = 1;
+    float rayParams[3] = {0, 0, 0};
+    // (end of the first two lines)
+    Collider* collider = nullptr;
+    TransformWatch* watch = nullptr;
+    BodyRecord* owner = nullptr;
     uint32_t id = 0;
     int childIndex = -1;
     physics::ShapeKey key;
     physics::BuiltShape built;
     btTransform relative = btTransform::getIdentity();  // member: placement in the body's frame
     int64_t moverIndex = -1;
-    int64_t admittedIndex = -1;  // in Impl::admitted: Bullet holds it now
-    uint64_t nearStep = 0;       // the last step it was near a dynamic body or trigger
+    uint64_t nearStep = 0;  // the last step it was near a dynamic body or trigger
+
+    // The copies above, after the key and the built shape changed.
+    void TakeShape() {
+        solid = !key.trigger;
+        scale = key.scale;
+        offset = built.offset;
+        rayKind = built.primitive;
+        rayAxis = static_cast<int8_t>(built.axis);
+        const bool box = rayKind == physics::RayPrimitive::Box;
+        rayParams[0] = box ? built.halfExtents.x : built.radius;
+        rayParams[1] = box ? built.halfExtents.y : built.halfHeight;
+        rayParams[2] = box ? built.halfExtents.z : 0;
+    }
+};
+static_assert(offsetof(ColliderRecord, collider) <= 128);
+
+// Collider records side by side in creation order, in blocks, each record on cache lines of its
+// own: a figure's colliders, made one after another, are read one after another. A freed record's
+// place is taken by the next one made. (An aligned allocation for each record left gaps between
+// them that spread the rest of the scene out in memory.)
+class RecordPool {
+public:
+    struct Release {
+        RecordPool* pool = nullptr;
+        void operator()(ColliderRecord* r) const { pool->Free(r); }
+    };
+    using Ptr = std::unique_ptr<ColliderRecord, Release>;
+
+    Ptr Make();
+    void Free(ColliderRecord* r);
+
+private:
+    static constexpr size_t kBlock = 64;
+    struct alignas(ColliderRecord) Slot {
+        unsigned char bytes[sizeof(ColliderRecord)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    size_t used_ = kBlock;  // slots taken in the last block
+    std::vector<ColliderRecord*> free_;
 };
 
 // A settled collider as the settled ray tree holds it, by slot: what its exact ray test
@@ -226,34 +289,68 @@ struct alignas(64) SettledItem {
 };
 static_assert(sizeof(SettledItem) == 64);
 
+// What a kinematic body's move reads and writes comes first, in the first five cache lines (a
+// crowd moves every body every frame, and each further line of its record is one more likely
+// miss): the settings and flags; the box and the kinematic record; a placement at a step; the
+// placement last given; the other placement at a step, each written every other step. The
+// rest follows.
 struct BodyRecord {
     RigidBody* body = nullptr;
-    int id = 0;
-    size_t index = 0;
-    std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> object;
+    uint64_t placedVersion = 0;
+    // Settings last given to Bullet (validated).
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    int32_t moverSlot = -1;  // in the mover tree, or -1
+    int childShapes = 0;     // in the compound: none leaves it out of ray queries
+    int id = 0;
+    bool kinematic = false;
+    bool gravity = true;
+    bool freeze = false;
     bool inWorld = false;   // enabled, with its object made
     bool inBullet = false;  // in Bullet's world: dynamic bodies always, kinematic ones while admitted
-    int64_t admittedIndex = -1;
-    uint64_t nearStep = 0;
-    // A kinematic body outside Bullet: its placement at the step before the last one it moved
-    // in (Bullet's own placement of the last step is in its interpolation transform), for the
-    // velocity Bullet would have given it.
-    btTransform kinematicFrom = btTransform::getIdentity();
-    uint64_t kinematicStep = 0;  // the step of that move
-    float kinematicDt = 0;
-    bool kinematicMoved = false;  // moved since the last step (listed in Impl::kinematicMoves)
+    bool queued = false;    // waiting in Impl::queuedBodies
+    bool badPlacement = false;
+    bool basisWritten = false;  // see writtenBasis
+    bool localBoundsValid = false;
+    bool activeBeforeStep = false;
+    // Kinematic outside Bullet: its placements at the steps are kept here (kinematicPlaced)
+    // rather than in Bullet's object, which is given them when it needs them.
+    bool ownsPlacements = false;
+    uint8_t kinematicNewer = 0;  // kinematicPlaced[kinematicNewer]: the newer of the two
     // The compound's box in the body's frame (RayBounds), until its members change.
     btVector3 localCentre{0, 0, 0}, localHalf{0, 0, 0};
-    bool localBoundsValid = false;
+    // A kinematic body outside Bullet: the step whose record of its last move is still to be
+    // made (Impl::SettleKinematic), or 0. Made at its next move, or when asked for, rather than
+    // at that step: the step would visit every moved body's record and Bullet object again.
+    uint64_t kinematicDue = 0;
+    uint64_t kinematicStep = 0;  // the step of the last record made
+    float kinematicDt = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    // Its placements at the last step it moved in (Bullet keeps that one in its interpolation
+    // transform) and at the step before, for the velocity Bullet would have given it. A new
+    // record overwrites the older one.
+    btTransform kinematicPlaced0 = btTransform::getIdentity();
+    size_t index = 0;
+    Vec3 previousPosition{0}, currentPosition{0};
+    Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+    btTransform kinematicPlaced1 = btTransform::getIdentity();
+    btTransform& KinematicPlaced(int which) { return which ? kinematicPlaced1 : kinematicPlaced0; }
+    const btTransform& KinematicPlaced(int which) const { return which ? kinematicPlaced1 : kinematicPlaced0; }
+    // A body of one box, sphere or capsule unturned in its frame (the crowd's soldiers), as a
+    // ray tests it: the member, its shape and its offset, taken with the local box (valid while
+    // localBoundsValid), so that rays read none of the compound, its children or the member's shape.
+    const ColliderRecord* rayMember = nullptr;
+    PrimitiveRay rayShape;
+    btVector3 rayOffset{0, 0, 0};
     std::vector<ColliderRecord*> members;
     std::vector<ColliderRecord*> owned;  // every collider whose owner this is, members or not
+    int64_t admittedIndex = -1;
+    uint64_t nearStep = 0;
     bool membersDirty = true;
     bool listedDirty = false;  // in Impl::dirtyCompounds
-    bool queued = false;    // waiting in Impl::queuedBodies
     TransformWatch* watch = nullptr;
-    int32_t moverSlot = -1;  // in the mover tree, or -1
-    bool activeBeforeStep = false;
     // Kept out of Bullet's search for pairs (no broad-phase proxy) while nothing is near it.
     bool lone = false;
     uint64_t pairedStep = 0;  // the last step it shared a pair with another dynamic body
@@ -261,22 +358,10 @@ struct BodyRecord {
     // A basis that Bullet's integration without a turn gives back unchanged (StepLoneBodies).
     btMatrix3x3 steadyBasis = btMatrix3x3::getIdentity();
     bool steadyBasisKnown = false;
-    // Settings last given to Bullet (validated).
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool kinematic = false;
-    bool gravity = true;
-    bool freeze = false;
-    uint64_t placedVersion = 0;
-    bool badPlacement = false;
     Vec3 stepVelocity{0};  // just before the last step, for collision records
-    Vec3 previousPosition{0}, currentPosition{0};
-    Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
     // Bullet's basis when currentRotation was taken from it and written to the transform; a step
     // that leaves it unchanged leaves the rotation alone. Forgotten when Bullet is given a placement.
     btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
-    bool basisWritten = false;
 };
 
 struct ContactTouch {
@@ -343,7 +428,8 @@ struct PhysicsWorld::Impl {
     physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::OwnerFilter filter;
 
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    RecordPool colliderPool;  // before the records it holds, which go first
+    std::vector<RecordPool::Ptr> colliders;
     std::vector<FieldCheck> fieldChecks;  // by collider index
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<BodyCheck> bodyChecks;  // by body index
@@ -404,7 +490,9 @@ struct PhysicsWorld::Impl {
     std::vector<Admitted> admitted;
     uint64_t stepCount = 0;
     bool holdEverything = false;  // admit every solid at every step (a reference for tests)
-    std::vector<BodyRecord*> kinematicMoves;  // kinematic bodies moved since the last step
+    // The last step whose records of kinematic moves are due (SettleKinematic), and its length.
+    uint64_t kinematicRecorded = 0;
+    float kinematicStepLength = 0;
 
     // Each step, where every dynamic body and trigger in Bullet can reach (NoteReach), for the
     // look at which dynamic bodies are alone (KeepOutLoneBodies).
@@ -428,6 +516,10 @@ struct PhysicsWorld::Impl {
     // (TransformChanged), so an update visits only these, not every collider.
     std::vector<ColliderRecord*> queuedColliders;
     std::vector<BodyRecord*> queuedBodies;
+    // By collider index: queued (in queuedColliders) and member bits, which a watch's notice reads
+    // in place of the records.
+    static constexpr uint8_t kQueuedFlag = 1, kMemberFlag = 2;
+    std::vector<uint8_t> colliderFlags;
     std::unordered_map<Transform*, std::unique_ptr<TransformWatch>> watches;
     bool quietTransforms = false;  // while the step writes bodies' transforms back
     int dynamicBodies = 0;         // in Bullet's world; none: nothing can need waking
@@ -483,7 +575,11 @@ struct PhysicsWorld::Impl {
     TransformWatch& WatchFor(Transform& t);
     void Unwatch(TransformWatch*& w, ColliderRecord* c, BodyRecord* b);
     void Queue(ColliderRecord& c);
+    void QueueAt(uint32_t index);
     void Queue(BodyRecord& b);
+    void SetRole(ColliderRecord& c, Role role);
+    // A standalone collider's Bullet object (see ObjectDeleter).
+    static ObjectPtr MakeObject();
     void Unqueue(ColliderRecord& c);
     void Unqueue(BodyRecord& b);
     void SetOwner(ColliderRecord& c, BodyRecord* owner);
@@ -500,6 +596,7 @@ struct PhysicsWorld::Impl {
     bool Settled(const ColliderRecord& c) const;
     static physics::Bounds RayBounds(const btCollisionObject& o);
     static physics::Bounds BodyRayBounds(BodyRecord& b);
+    static void TakeRayMember(BodyRecord& b);
     static physics::Bounds ColliderRayBounds(const ColliderRecord& c);
     void MaintainRayTrees();
     void RebuildSettled();
@@ -528,6 +625,15 @@ struct PhysicsWorld::Impl {
     void Unlist(int64_t& index);
     void KinematicMoved(BodyRecord& b);
     void RecordKinematicMoves(float step);
+    // Makes the record of a kinematic body's move that a step passed since, as that step would have.
+    void SettleKinematic(BodyRecord& b);
+    bool KinematicRecordWaiting(const BodyRecord& b) const {
+        return b.kinematicDue != 0 && b.kinematicDue <= kinematicRecorded && b.ownsPlacements;
+    }
+    // Keeps the placements where they are read: in the record while it is kinematic outside
+    // Bullet, in Bullet's object otherwise. Called after every change of either.
+    void HoldPlacements(BodyRecord& b);
+    float StepLength(uint64_t step) const;
     // Its velocity as Bullet would give it after step `lastStep` (the last one by default).
     Vec3 KinematicVelocity(const BodyRecord& b, bool angular, uint64_t lastStep) const;
     Vec3 KinematicVelocity(const BodyRecord& b, bool angular) const { return KinematicVelocity(b, angular, stepCount); }
