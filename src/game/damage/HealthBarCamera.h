@@ -3,8 +3,9 @@
 // once per bar (a tag look-up walks the whole scene, so per bar it made a crowd's cost grow with
 // the square of its size), and again only when the answer can have changed: the scene's shape or
 // a tag changed, the camera found went off, or an entity with the tag came on (it may come first).
-// Switches of other objects (a magazine shown and hidden by a reload) leave it standing. It also says whether the camera has a clear
-// view of a bar's target, so that a bar does not show through the building its enemy is behind.
+// Switches of other objects (a magazine shown and hidden by a reload) leave it standing. It also
+// says whether the camera has a clear view of a bar's target, so that a bar does not show through
+// the building its enemy is behind.
 #include <cstdint>
 #include <string>
 #include <string_view>

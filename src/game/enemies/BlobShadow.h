@@ -63,17 +63,18 @@ private:
     // The collider the disc lies on has moved or gone since the ray met it.
     bool GroundChanged() const;
 
-    Ground ground_;
-    Handle<MeshRenderer> disc_;  // the quad it lays on the ground
-    PhysicsWorld* physics_ = nullptr;
+    // What every frame reads comes first, together, then what a cast or a new lay reads.
     World* world_ = nullptr;  // the entity's, kept so that a frame does not read the entity for it
     uint64_t structureSeen_ = 0;  // the world's structure version when these were found:
     MeshRenderer* discKept_ = nullptr;
     const Transform* parentKept_ = nullptr;
-    bool cast_ = false;         // a ray has been cast since the shadow started
-    Vec3 castFrom_{0};          // the figure's position at the last cast
     int64_t castTick_ = 0;      // the period of game time (of kRecastSeconds) of the last cast
     uint64_t figureSeen_ = 0;   // the figure's transform version when the disc was last laid
+    Vec3 castFrom_{0};          // the figure's position at the last cast
+    bool cast_ = false;         // a ray has been cast since the shadow started
+    Ground ground_;
+    Handle<MeshRenderer> disc_;  // the quad it lays on the ground
+    PhysicsWorld* physics_ = nullptr;
     // What the disc's turn and size were last worked out from, and what they came to.
     bool laid_ = false;
     Quat laidTurn_{1, 0, 0, 0};

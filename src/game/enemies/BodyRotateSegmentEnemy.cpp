@@ -1,7 +1,5 @@
 #include "game/enemies/BodyRotateSegmentEnemy.h"
 
-#include "engine/World.h"
-
 namespace vx::game {
 
 VX_DESCRIBE(BodyRotateSegmentEnemy) { t.VX_FIELD(rotateSegment).VX_FIELD(segmentRotateDegree); }
@@ -10,13 +8,9 @@ void BodyRotateSegmentEnemy::OnLateFrame() {
     Entity* segment = ref_(*this, rotateSegment, "rotateSegment");
     if (!segment) return;
     // The x and z of the soldier's parent keep the bone level with the ground the soldier stands on.
-    // (The parent's transform is the parent entity's: found without reading either entity.)
-    if (!world_) world_ = &world();
-    if (const uint64_t structure = world_->structureVersion(); structure != structureSeen_) {
-        structureSeen_ = structure;
-        parent_ = transform().parentTransform();
-    }
-    const Transform* parent = parent_;
+    // (The parent's transform is the parent entity's: found through the soldier's own transform,
+    // which the late steps of his shadow and his colliders read next, without reading an entity.)
+    const Transform* parent = transform().parentTransform();
     const Quat parentTurn = parent ? parent->localRotation() : Math::kIdentity;
     if (!posed_ || parentTurn != parentSeen_ || segmentRotateDegree != degreeSeen_) {
         const Vec3 parentAngles = parent ? Math::ToEuler(parentTurn) : Vec3(0);

@@ -26,11 +26,6 @@ private:
     Quat pose_{1, 0, 0, 0};     // as handed to the bone
     Quat stored_{1, 0, 0, 0};   // as the bone keeps it
     KeptTransform segmentTransform_;
-    // The parent's transform, as found when the world's structure was last seen to change: while
-    // it stays, no object has changed parent (and the entity is not read for it).
-    const Transform* parent_ = nullptr;
-    uint64_t structureSeen_ = 0;
-    World* world_ = nullptr;  // the entity's, which it never leaves
     RefCheck ref_;
 };
 

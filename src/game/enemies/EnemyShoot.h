@@ -10,6 +10,19 @@ namespace vx::game {
 // decides a hit; the firing cycles hurt the player by their own rules.
 class EnemyShoot : public Behaviour {
     VX_COMPONENT(EnemyShoot, Behaviour)
+    // What the range bound reads every frame, first and together, beside the fields it uses.
+    // Only compared with the muzzle's parents as they are now, and read once found among them.
+    const Transform* figure_ = nullptr;
+    World* world_ = nullptr;       // the entity's, which it never leaves
+    uint64_t chainStructure_ = 0;  // the world's structure version when chain_ was last found to hold
+    bool figureSought_ = false;
+    int chainLength_ = 0;  // 0: not kept (longer than kChainKept, or not walked yet)
+    // The muzzle's transform and its parents up to the figure (not included), as last walked: the
+    // bound reads them in this order, every one checked against its link to the next, so that
+    // their loads need not wait for each other.
+    static constexpr int kChainKept = 6;
+    const Transform* chain_[kChainKept] = {};
+
 public:
     Handle<Entity> player;
     float range = 50;
@@ -35,17 +48,6 @@ private:
     // chain_ when it reaches the figure; false when it does not.
     bool WalkToFigure(float& bound);
 
-    // Only compared with the muzzle's parents as they are now, and read once found among them.
-    const Transform* figure_ = nullptr;
-    bool figureSought_ = false;
-    // The muzzle's transform and its parents up to the figure (not included), as last walked: the
-    // bound reads them in this order, every one checked against its link to the next, so that
-    // their loads need not wait for each other.
-    static constexpr int kChainKept = 8;
-    int chainLength_ = 0;  // 0: not kept (longer than kChainKept, or not walked yet)
-    uint64_t chainStructure_ = 0;  // the world's structure version when it was last found to hold
-    World* world_ = nullptr;       // the entity's, which it never leaves
-    const Transform* chain_[kChainKept] = {};
     RefCheck ref_;
 };
 
