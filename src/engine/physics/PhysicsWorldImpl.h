@@ -529,7 +529,8 @@ struct PhysicsWorld::Impl {
 
     // bringing colliders and bodies up to date (PhysicsSync.cpp)
     void WakeAround(const btCollisionObject* object);
-    BodyRecord* FindOwner(const Collider& c) const;
+    // The nearest registered body at or above the entity.
+    BodyRecord* FindOwner(const Entity* e) const;
     void Leave(ColliderRecord& c);
     bool ShapeWorldTransform(const ColliderRecord& c, btTransform& out);
     void PlaceStandalone(ColliderRecord& c);
@@ -545,7 +546,12 @@ struct PhysicsWorld::Impl {
     // Everything (fields of every collider and body too) or only what was queued.
     void Sync(bool everything);
     void BalanceTrees();
-    bool Pending() const { return !queuedColliders.empty() || !queuedBodies.empty(); }
+    // Also when an entity changed parent since the owners were last looked at.
+    bool Pending() const;
+    // After an entity changed parent anywhere (Entity::ParentVersion moved on from parentsSeen):
+    // a collider below it may have another owning body now, though its own parent is the same.
+    uint64_t parentsSeen = 0;
+    void RecheckOwners();
     void Changed(TransformWatch& w);
     void Forget(Transform& t);
     TransformWatch& WatchFor(Transform& t);
