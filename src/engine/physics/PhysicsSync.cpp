@@ -132,10 +132,6 @@ BodyRecord* PhysicsWorld::Impl::FindOwner(const Entity* e) const {
     return nullptr;
 }
 
-bool PhysicsWorld::Impl::Pending() const {
-    return !queuedColliders.empty() || !queuedBodies.empty() || parentsSeen != Entity::ParentVersion();
-}
-
 // Changes of parent are rare (a corpse left behind, a passenger boarding), so on a sync after
 // one every collider's owner is looked up from its entity, and only those whose owner is no
 // longer the one they know are brought up to date. Frames that only spawn, destroy or move

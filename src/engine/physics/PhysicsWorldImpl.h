@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/Entity.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/ColliderShapes.h"
@@ -546,8 +547,11 @@ struct PhysicsWorld::Impl {
     // Everything (fields of every collider and body too) or only what was queued.
     void Sync(bool everything);
     void BalanceTrees();
-    // Also when an entity changed parent since the owners were last looked at.
-    bool Pending() const;
+    // Also when an entity changed parent since the owners were last looked at (inline: every
+    // query asks).
+    bool Pending() const {
+        return !queuedColliders.empty() || !queuedBodies.empty() || parentsSeen != Entity::ParentVersion();
+    }
     // After an entity changed parent anywhere (Entity::ParentVersion moved on from parentsSeen):
     // a collider below it may have another owning body now, though its own parent is the same.
     uint64_t parentsSeen = 0;
