@@ -10,6 +10,7 @@ namespace vx {
 
 namespace {
 uint64_t tagVersion = 1;
+uint64_t parentVersion = 1;  // see Entity::ParentVersion
 }  // namespace
 
 EntityTag& EntityTag::operator=(std::string value) {
@@ -21,6 +22,8 @@ EntityTag& EntityTag::operator=(std::string value) {
 }
 
 uint64_t EntityTag::Version() { return tagVersion; }
+
+uint64_t Entity::ParentVersion() { return parentVersion; }
 
 std::ostream& operator<<(std::ostream& out, const EntityTag& tag) { return out << tag.str(); }
 
@@ -175,6 +178,7 @@ void Entity::SetParent(Entity* newParent, bool keepWorld) {
     }
     if (!self) return;  // detached tree under construction never reaches here
     parent_ = newParent;
+    ++parentVersion;
     transform_->SetParentTransform(newParent ? newParent->transform_ : nullptr);
     if (newParent) newParent->children_.push_back(std::move(self));
     else world_->roots_.push_back(std::move(self));

@@ -64,6 +64,9 @@ public:
     // Moves this entity under `newParent` (nullptr: a scene root). keepWorld keeps the world
     // placement; otherwise the local values stay as they are.
     void SetParent(Entity* newParent, bool keepWorld = true);
+    // Moves on whenever any entity is moved under another parent (SetParent): what depends on
+    // the entities above something (a collider's owning body) looks again when it has moved.
+    static uint64_t ParentVersion();
     int SiblingIndex() const;
 
     // --- components ---

@@ -157,6 +157,95 @@ TEST_F(PhysicsFigureSceneTest, BoneCollidersAreHitWhereTheirBonesAreEveryFrame) 
     }
 }
 
+// A collider belongs to the nearest body above it, however far above it the change of parent
+// that put a body there (or took it away) was made, and whatever else comes and goes that frame:
+// until then it would not move with the body, and rays would report the wrong body for it.
+TEST_F(PhysicsFigureTest, CollidersBelowARehungBoneBelongToTheBodyAboveThem) {
+    struct Part {
+        Collider* collider;
+        float top;  // its top, above its entity's position
+    };
+    // Hit from straight above, where its entity is now, and reported with `body`.
+    auto expectParts = [&](const std::vector<Part>& parts, const RigidBody* body) {
+        std::vector<RaycastHit> hits;
+        for (const Part& p : parts) {
+            SCOPED_TRACE(p.collider->entity()->name);
+            const Vec3 at = p.collider->transform().position();
+            physics().RaycastAll(at + Vec3(0, 10, 0), Vec3(0, -1, 0), 20, Layers::kAll, hits);
+            auto hit = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) { return h.collider == p.collider; });
+            ASSERT_NE(hit, hits.end());
+            EXPECT_NEAR(hit->distance, 10 - p.top, 1e-3f);
+            EXPECT_EQ(hit->rigidbody, body);
+        }
+    };
+    std::vector<Entity*> sparks;  // colliders that come and go beside the figures
+    auto churn = [&](int frame) {
+        for (int i = 0; i < 2; ++i) {
+            Entity* e = Place("Spark", Vec3(-40.0f - static_cast<float>(frame), 0, 3.0f * static_cast<float>(i)));
+            Sphere(e, 0.2f);
+            sparks.push_back(e);
+        }
+        world->DestroyImmediate(sparks.front());  // the records behind it change places now
+        world->Destroy(sparks[1]);                // at the end of the frame
+        sparks.erase(sparks.begin(), sparks.begin() + 2);
+    };
+    for (int i = 0; i < 4; ++i) sparks.push_back(BoxAt("Spark", Vec3(-30.0f - 3.0f * static_cast<float>(i), 0, 0)));
+
+    const struct {
+        const char* what;
+        bool throughChild;  // the spine goes under a child of the body's entity, not under the entity itself
+        bool churning;      // colliders spawned and destroyed on the frames the spine changes parent
+    } cases[] = {
+        {"the body's own entity takes the spine", false, false},
+        {"a child of the body's entity takes the spine", true, false},
+        {"the body's own entity takes the spine while colliders come and go", false, true},
+        {"a child of the body's entity takes the spine while colliders come and go", true, true},
+    };
+    int frame = 0;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& row = cases[k];
+        SCOPED_TRACE(row.what);
+        const Vec3 origin(12.0f * static_cast<float>(k), 0, 0);
+        Entity* carrier = Place("Carrier", origin + Vec3(0, 0, 6));
+        RigidBody* body = Body(carrier, 1, false);
+        body->isKinematic = true;
+        Entity* mount = world->CreateEntity("mount", carrier);
+        mount->transform().SetLocalPosition(Vec3(0, 1, 0));
+        Entity* hips = Place("hips", origin + Vec3(0, 1, 0), Place("Figure", origin));
+        Entity* spine = world->CreateEntity("spine", hips);
+        spine->transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+        Entity* chest = world->CreateEntity("chest", spine);
+        chest->transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+        Entity* head = world->CreateEntity("head", chest);
+        head->transform().SetLocalPosition(Vec3(0, 0.8f, 0));
+        Entity* hand = world->CreateEntity("hand", chest);
+        hand->transform().SetLocalPosition(Vec3(1.0f, 0, 0));
+        hand->transform().SetLocalScale(Vec3(0.4f));
+        auto* cube = hand->AddComponent<MeshCollider>();  // not convex: it stays a collider of its own
+        cube->mesh = "cube";
+        const std::vector<Part> parts = {{Sphere(chest, 0.3f), 0.3f}, {Sphere(head, 0.2f), 0.2f}, {cube, 0.2f}};
+        Steps(1);
+        expectParts(parts, nullptr);
+
+        for (const bool under : {true, false}) {
+            SCOPED_TRACE(under ? "put under the body" : "taken out again");
+            if (row.churning) churn(frame++);
+            spine->SetParent(under ? (row.throughChild ? mount : carrier) : hips);
+            const RigidBody* owner = under ? body : nullptr;
+            expectParts(parts, owner);  // a query before the step looks again
+            Steps(1);
+            expectParts(parts, owner);
+            for (int move = 0; move < 3; ++move) {
+                const Vec3 headWas = head->transform().position();
+                carrier->transform().SetPosition(carrier->transform().position() + Vec3(0.5f, 0, 0));
+                Steps(1);
+                EXPECT_NEAR(glm::length(head->transform().position() - headWas), under ? 0.5f : 0.0f, 1e-4f);
+                expectParts(parts, owner);
+            }
+        }
+    }
+}
+
 // Bullet holds a moved collider only while a dynamic body is near it: a bone that rises under a
 // ball resting on it must carry the ball up, however long it has been held.
 TEST_F(PhysicsFigureTest, ABoneRisingUnderABallCarriesItUp) {

@@ -126,10 +126,25 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
     broadphase.aabbTest(lo, hi, wake);
 }
 
-BodyRecord* PhysicsWorld::Impl::FindOwner(const Collider& c) const {
-    for (const Entity* e = c.entity(); e; e = e->parent())
+BodyRecord* PhysicsWorld::Impl::FindOwner(const Entity* e) const {
+    for (; e; e = e->parent())
         if (const RigidBody* rb = e->GetComponent<RigidBody>(); rb && rb->record_) return rb->record_;
     return nullptr;
+}
+
+// Changes of parent are rare (a corpse left behind, a passenger boarding), so on a sync after
+// one every collider's owner is looked up from its entity, and only those whose owner is no
+// longer the one they know are brought up to date. Frames that only spawn, destroy or move
+// things never come here.
+void PhysicsWorld::Impl::RecheckOwners() {
+    parentsSeen = Entity::ParentVersion();
+    const size_t n = fieldChecks.size();
+    for (size_t i = 0; i < n; ++i) {
+        ColliderRecord& c = *fieldChecks[i].record;
+        if (FindOwner(fieldChecks[i].entity) == c.owner) continue;
+        c.epochSeen = 0;  // no epoch: the next update looks for its owner
+        QueueAt(static_cast<uint32_t>(i));
+    }
 }
 
 void PhysicsWorld::Impl::Leave(ColliderRecord& c) {
@@ -299,7 +314,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (c.epochSeen != bodyEpoch || c.parentSeen != t.parentTransform()) {
         c.epochSeen = bodyEpoch;
         c.parentSeen = t.parentTransform();
-        BodyRecord* owner = FindOwner(col);
+        BodyRecord* owner = FindOwner(col.entity());
         if (owner != c.owner) {
             Leave(c);
             SetOwner(c, owner);
@@ -335,6 +350,7 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     // sync too, and counting them would let a collider that moves every frame settle and
     // leave again each frame, rebuilding the settled tree each time.
     if (everything) ++syncCount;
+    if (parentsSeen != Entity::ParentVersion()) RecheckOwners();
     fullSync = everything;
     if (everything) {
         // Fields are plain members written directly; a step looks at every one. Only a

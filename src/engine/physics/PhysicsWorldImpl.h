@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/Entity.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/ColliderShapes.h"
@@ -576,7 +577,8 @@ struct PhysicsWorld::Impl {
 
     // bringing colliders and bodies up to date (PhysicsSync.cpp)
     void WakeAround(const btCollisionObject* object);
-    BodyRecord* FindOwner(const Collider& c) const;
+    // The nearest registered body at or above the entity.
+    BodyRecord* FindOwner(const Entity* e) const;
     void Leave(ColliderRecord& c);
     bool ShapeWorldTransform(const ColliderRecord& c, btTransform& out);
     void PlaceStandalone(ColliderRecord& c);
@@ -592,7 +594,15 @@ struct PhysicsWorld::Impl {
     // Everything (fields of every collider and body too) or only what was queued.
     void Sync(bool everything);
     void BalanceTrees();
-    bool Pending() const { return !queuedColliders.empty() || !queuedBodies.empty(); }
+    // Also when an entity changed parent since the owners were last looked at (inline: every
+    // query asks).
+    bool Pending() const {
+        return !queuedColliders.empty() || !queuedBodies.empty() || parentsSeen != Entity::ParentVersion();
+    }
+    // After an entity changed parent anywhere (Entity::ParentVersion moved on from parentsSeen):
+    // a collider below it may have another owning body now, though its own parent is the same.
+    uint64_t parentsSeen = 0;
+    void RecheckOwners();
     void Changed(TransformWatch& w);
     void Forget(Transform& t);
     TransformWatch& WatchFor(Transform& t);
