@@ -162,6 +162,14 @@ struct PrimitiveRay {
     Vec3 halfExtents{0};
 
     static PrimitiveRay Of(const physics::BuiltShape& s) { return {s.primitive, s.axis, s.radius, s.halfHeight, s.halfExtents}; }
+    // The three sizes an exact ray test reads: a box's half extents; a sphere's radius; a capsule's
+    // radius and half height.
+    void Params(float out[3]) const {
+        const bool box = kind == physics::RayPrimitive::Box;
+        out[0] = box ? halfExtents.x : radius;
+        out[1] = box ? halfExtents.y : halfHeight;
+        out[2] = box ? halfExtents.z : 0;
+    }
 };
 
 // Where a collider's shape lives: nowhere (no valid shape), its own Bullet object (static,
@@ -226,10 +234,7 @@ struct alignas(64) ColliderRecord {
         offset = built.offset;
         rayKind = built.primitive;
         rayAxis = static_cast<int8_t>(built.axis);
-        const bool box = rayKind == physics::RayPrimitive::Box;
-        rayParams[0] = box ? built.halfExtents.x : built.radius;
-        rayParams[1] = box ? built.halfExtents.y : built.halfHeight;
-        rayParams[2] = box ? built.halfExtents.z : 0;
+        PrimitiveRay::Of(built).Params(rayParams);
     }
 };
 static_assert(offsetof(ColliderRecord, collider) <= 128);
@@ -276,10 +281,7 @@ struct alignas(64) SettledItem {
         }
         kind = shape.kind;
         axis = static_cast<int8_t>(shape.axis);
-        const bool box = kind == physics::RayPrimitive::Box;
-        params[0] = box ? shape.halfExtents.x : shape.radius;
-        params[1] = box ? shape.halfExtents.y : shape.halfHeight;
-        params[2] = box ? shape.halfExtents.z : 0;
+        shape.Params(params);
         on = true;
     }
     btTransform Placement() const {
